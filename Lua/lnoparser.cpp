@@ -1,0 +1,9 @@
+// Stand-in compiler for builds without the parser: source text is refused as a syntax error.
+#include "Lua/ldo.h"
+#include "Lua/lobject.h"
+#include "Lua/lparser.h"
+
+Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer*) {
+  luaO_pushfstring(L, "%s: parser not built", zname(z));
+  luaD_throw(L, LUA_ERRSYNTAX);
+}
