@@ -1,0 +1,29 @@
+// Host options and the host's side of the console loop: signals, frame counting, the reset key.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+struct HostOptions {
+  std::string discDir;     // the folder that plays the disc
+  int64_t frames = -1;     // headless frame budget; -1 = run until reset
+  bool headless = false;   // no window (also when there is no display)
+  std::string screenshot;  // PNG of the last presented frame; empty = none
+  bool logReports = false; // route the engine's memory reports to stderr
+  int64_t frameStepUsec = 33333;  // deterministic clock: time per presented frame
+  bool realClock = false;  // take time from the host's steady clock instead
+};
+
+HostOptions& HostOptionsGet();
+
+enum HostParseResult_ { HOST_PARSE_RUN = 0, HOST_PARSE_EXIT = 1, HOST_PARSE_ERROR = 2 };
+// Parse the host options in front of the console-style start; --help prints the list to out.
+HostParseResult_ HostOptionsParse(int argc, char** argv, FILE* out);
+
+// SIGINT and SIGTERM press the reset button.
+void HostSignalsInstall();
+// Called once per presented frame: counts frames and presses reset when the budget is spent.
+void HostFramePresented();
+int64_t HostFramesPresented();
+void HostFrameCountReset();

@@ -1,0 +1,4 @@
+// The Actor module's script globals.
+#include "Source/Actor/Actor.h"
+
+void VkiActorModuleRegister() {}

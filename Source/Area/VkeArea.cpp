@@ -1,0 +1,4 @@
+// The Area module's script globals.
+#include "Source/Area/Area.h"
+
+void VkiAreaModuleRegister() {}

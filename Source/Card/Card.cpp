@@ -1,0 +1,6 @@
+// The Card module's boot and quit (its members and state arrive with the module's own work).
+#include "Source/Card/Card.h"
+
+void VkiCardModuleBoot() {}
+
+void VkiCardModuleQuit() {}

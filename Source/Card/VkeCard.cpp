@@ -1,0 +1,4 @@
+// The Card module's script globals.
+#include "Source/Card/Card.h"
+
+void VkiCardModuleRegister() {}

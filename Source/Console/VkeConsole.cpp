@@ -1,0 +1,4 @@
+// The Console module's script globals.
+#include "Source/Console/Console.h"
+
+void VkiConsoleModuleRegister() {}

@@ -1,0 +1,6 @@
+// The Data module's interface to the rest of the engine.
+#pragma once
+
+void VkiDataModuleBoot();
+void VkiDataModuleQuit();
+void VkiDataModuleRegister();

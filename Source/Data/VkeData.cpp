@@ -1,0 +1,4 @@
+// The Data module's script globals.
+#include "Source/Data/Data.h"
+
+void VkiDataModuleRegister() {}

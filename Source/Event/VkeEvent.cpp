@@ -1,0 +1,4 @@
+// The Event module's script globals.
+#include "Source/Event/Event.h"
+
+void VkiEventModuleRegister() {}

@@ -1,0 +1,4 @@
+// The File module's script globals.
+#include "Source/File/File.h"
+
+void VkiFileModuleRegister() {}

@@ -1,0 +1,6 @@
+// The Font module's interface to the rest of the engine.
+#pragma once
+
+void VkiFontModuleBoot();
+void VkiFontModuleQuit();
+void VkiFontModuleRegister();

@@ -1,0 +1,4 @@
+// The Font module's script globals.
+#include "Source/Font/Font.h"
+
+void VkiFontModuleRegister() {}

@@ -1,0 +1,6 @@
+// The Group module's interface to the rest of the engine.
+#pragma once
+
+void VkiGroupModuleBoot();
+void VkiGroupModuleQuit();
+void VkiGroupModuleRegister();

@@ -1,0 +1,4 @@
+// The Group module's script globals.
+#include "Source/Group/Group.h"
+
+void VkiGroupModuleRegister() {}

@@ -1,0 +1,4 @@
+// The Matrix module's script globals.
+#include "Source/Matrix/Matrix.h"
+
+void VkiMatrixModuleRegister() {}

@@ -1,0 +1,6 @@
+// The Model module's interface to the rest of the engine.
+#pragma once
+
+void VkiModelModuleBoot();
+void VkiModelModuleQuit();
+void VkiModelModuleRegister();

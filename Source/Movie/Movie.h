@@ -1,0 +1,6 @@
+// The Movie module's interface to the rest of the engine.
+#pragma once
+
+void VkiMovieModuleBoot();
+void VkiMovieModuleQuit();
+void VkiMovieModuleRegister();

@@ -1,0 +1,4 @@
+// The NodeNet module's script globals.
+#include "Source/NodeNet/NodeNet.h"
+
+void VkiNodeNetModuleRegister() {}

@@ -1,0 +1,4 @@
+// The Prim module's script globals.
+#include "Source/Prim/Prim.h"
+
+void VkiPrimModuleRegister() {}

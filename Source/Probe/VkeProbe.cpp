@@ -1,0 +1,4 @@
+// The Probe module's script globals.
+#include "Source/Probe/Probe.h"
+
+void VkiProbeModuleRegister() {}

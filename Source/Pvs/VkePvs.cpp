@@ -1,0 +1,4 @@
+// The Pvs module's script globals.
+#include "Source/Pvs/Pvs.h"
+
+void VkiPvsModuleRegister() {}

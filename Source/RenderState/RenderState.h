@@ -1,0 +1,6 @@
+// The RenderState module's interface to the rest of the engine.
+#pragma once
+
+void VkiRenderStateModuleBoot();
+void VkiRenderStateModuleQuit();
+void VkiRenderStateModuleRegister();

@@ -1,0 +1,4 @@
+// The Replay module's script globals.
+#include "Source/Replay/Replay.h"
+
+void VkiReplayModuleRegister() {}

@@ -1,0 +1,4 @@
+// The Rig module's script globals.
+#include "Source/Rig/Rig.h"
+
+void VkiRigModuleRegister() {}

@@ -1,0 +1,6 @@
+// The Rtti module's interface to the rest of the engine.
+#pragma once
+
+void VkiRttiModuleBoot();
+void VkiRttiModuleQuit();
+void VkiRttiModuleRegister();

@@ -1,0 +1,6 @@
+// The Schedule module's interface to the rest of the engine.
+#pragma once
+
+void VkiScheduleModuleBoot();
+void VkiScheduleModuleQuit();
+void VkiScheduleModuleRegister();

@@ -1,0 +1,4 @@
+// The Schedule module's script globals.
+#include "Source/Schedule/Schedule.h"
+
+void VkiScheduleModuleRegister() {}

@@ -1,0 +1,4 @@
+// The script module's script globals.
+#include "Source/Script/Script.h"
+
+void VkiScriptModuleRegister() {}

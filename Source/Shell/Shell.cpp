@@ -1,0 +1,172 @@
+// The shell's lifecycle: clear, boot of the module table, (re)registration, system refresh, quit.
+#include "Source/Shell/Shell.h"
+
+#include <cstring>
+
+#include "Platform/RtCharset/RtCharset.h"
+#include "Source/Audio/Audio.h"
+#include "Source/Clock/Clock.h"
+#include "Source/Event/Event.h"
+#include "Source/File/File.h"
+#include "Source/Input/Input.h"
+#include "Source/Script/Script.h"
+#include "Source/Shell/ShellLocal.h"
+#include "Source/Shell/ShellMem.h"
+#include "Source/World/World.h"
+
+ShellRec_ shell;
+
+namespace {
+
+constexpr int kWarmUpFrames = 180;
+
+// The warm-up fixes the clock's average frame time; it runs no world or event refresh.
+void ShellWarmUp() {
+  ShellSysRefresh();
+  VkeClockModuleRefresh();
+  VkiClockModuleTimestepProfile(kWarmUpFrames);
+  for (int i = 0; i < kWarmUpFrames; ++i) {
+    VkeShellScreenClear(1, 1);
+    VkeShellScreenRefresh();
+    ShellSysRefresh();
+    VkeClockModuleRefresh();
+  }
+}
+
+void ShellModulesQuit() {
+  const ShellModuleRec_* table = ShellModuleTableGet();
+  for (int i = SHELL_MODULE_QTY - 1; i >= 0; --i) table[i].quit();
+}
+
+}  // namespace
+
+// ===================== Boot
+
+void VkeShellClear() {
+  VkiShellMemFree(VkiShellMemMalloc(1));  // brings the engine heap into being
+  std::memset(&shell, 0, sizeof shell);
+}
+
+void VkeShellBoot() {
+  VkeShellLogFlagsSet(0);
+  VkeShellMemReportByModuleSize();
+  if (!ShellBootRw()) {
+    ShellQuitRw();
+    return;
+  }
+  ShellBoot();
+  if (shell.mode == SHELL_MODE_RUN) ShellWarmUp();
+}
+
+void ShellBoot() {
+  shell.mode = SHELL_MODE_BOOT;
+  shell.eventGuidScrnSizeChg = 0;
+  if (!RtCharsetOpen()) {
+    VkeShellShutdown();
+    return;
+  }
+  const ShellModuleRec_* table = ShellModuleTableGet();
+  for (int i = 0; i < SHELL_MODULE_QTY; ++i) {
+    table[i].boot();
+    if (VkeShellShutdownCheck()) return;
+  }
+  ShellReRegister();
+  VkiShellMemRwEnable();
+  if (shell.mode == SHELL_MODE_BOOT) shell.mode = SHELL_MODE_RUN;
+}
+
+// A fresh script state with every registration; members stay loaded, but the old state's
+// globals, member tables and functions are gone with it.
+void ShellReRegister() {
+  VkiScriptShellQuit();
+  VkiScriptShellBoot();
+  ShellRegister();
+  const ShellModuleRec_* table = ShellModuleTableGet();
+  for (int i = 0; i < SHELL_MODULE_QTY; ++i) table[i].reg();
+  if (shell.guidRestartScript != 0) VkeWorldMbrLoad(shell.guidRestartScript);
+}
+
+// ===================== Per frame
+
+void ShellDiscErrorLatchRefresh() {
+  bool latched = (shell.errorFlag & SHELL_ERROR_FLAG_DISC) != 0;
+  bool error = VkiWorldMbrLoadErrorDiscAnyCheck() != 0;
+  if (!latched && error) {
+    shell.errorFlag |= SHELL_ERROR_FLAG_DISC;
+    VkiInputDevVibrationAllHalt();
+    VkiAudioAllHalt();
+  } else if (latched && !error) {
+    shell.errorFlag &= ~SHELL_ERROR_FLAG_DISC;
+    VkiInputDevVibrationAllResume();
+    VkiAudioAllResume();
+  }
+}
+
+void VkeShellSysRefresh() {
+  ShellDiscErrorLatchRefresh();
+  ShellSysRefresh();
+  if (shell.scriptEngineRestart == 1) {
+    ShellReRegister();
+    shell.scriptEngineRestart = 0;
+  }
+}
+
+// ===================== Quit
+
+void VkeShellQuit() {
+  if (shell.quitScript[0] != '\0') VkiScriptShellShutdownScriptCall(shell.quitScript);
+  ShellQuit();
+  ShellQuitRw();
+}
+
+void ShellQuit() {
+  if (shell.platformId != 0 && ShellSysScreenCameraReadyChk()) {
+    // The console's quit: keep presenting until the console is reset (the present carries the
+    // reset out); nothing is freed.
+    for (;;) {
+      VkeShellScreenClear(1, 1);
+      VkeShellScreenRefresh();
+      ShellSysRefresh();
+    }
+  }
+  VkiWorldMbrDestroyAll();
+  VkiScriptShellQuit();
+  ShellModulesQuit();
+  RtCharsetClose();
+  ShellScreenDestroy();
+}
+
+// ===================== Stand-alone driver
+
+void ShellMain(const char* scriptFile) {
+  VkeShellLogFlagsSet(0);
+  VkeShellMemReportByModuleSize();
+  if (!ShellBootRw()) {
+    ShellQuitRw();
+    return;
+  }
+  ShellBoot();
+  if (shell.mode == SHELL_MODE_RUN) {
+    if (scriptFile != nullptr && VkeFileIoExist(scriptFile)) {
+      VkeScriptFileRun(scriptFile);
+    } else {
+      VkeWorldMbrLoad(1);
+      VkeWorldMbrUnload(1);
+    }
+  }
+  if (shell.mode == SHELL_MODE_RUN) ShellWarmUp();
+  // Unlike the game's loop, clocks, world and events also advance in mode 2.
+  while (shell.mode == SHELL_MODE_RUN || shell.mode == SHELL_MODE_SCREEN) {
+    VkeShellScreenClear(1, 1);
+    ShellSysRefresh();
+    VkeClockModuleRefresh();
+    VkiWorldRefresh();
+    VkiEventRefresh();
+    VkeShellScreenRefresh();
+  }
+  if (shell.quitScript[0] != '\0') VkiScriptShellShutdownScriptCall(shell.quitScript);
+  ShellQuit();
+  ShellQuitRw();
+}
+
+void VkeShellMain(const char* scriptFile) { ShellMain(scriptFile); }

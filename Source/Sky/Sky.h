@@ -1,0 +1,6 @@
+// The Sky module's interface to the rest of the engine.
+#pragma once
+
+void VkiSkyModuleBoot();
+void VkiSkyModuleQuit();
+void VkiSkyModuleRegister();

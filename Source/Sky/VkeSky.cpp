@@ -1,0 +1,4 @@
+// The Sky module's script globals.
+#include "Source/Sky/Sky.h"
+
+void VkiSkyModuleRegister() {}

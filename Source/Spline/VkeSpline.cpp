@@ -1,0 +1,4 @@
+// The Spline module's script globals.
+#include "Source/Spline/Spline.h"
+
+void VkiSplineModuleRegister() {}

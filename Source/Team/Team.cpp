@@ -1,0 +1,6 @@
+// The Team module's boot and quit (its members and state arrive with the module's own work).
+#include "Source/Team/Team.h"
+
+void VkiTeamModuleBoot() {}
+
+void VkiTeamModuleQuit() {}

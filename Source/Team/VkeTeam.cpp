@@ -1,0 +1,4 @@
+// The Team module's script globals.
+#include "Source/Team/Team.h"
+
+void VkiTeamModuleRegister() {}

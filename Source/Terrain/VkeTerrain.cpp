@@ -1,0 +1,4 @@
+// The Terrain module's script globals.
+#include "Source/Terrain/Terrain.h"
+
+void VkiTerrainModuleRegister() {}

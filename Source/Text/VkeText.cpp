@@ -1,0 +1,4 @@
+// The Text module's script globals.
+#include "Source/Text/Text.h"
+
+void VkiTextModuleRegister() {}

@@ -1,0 +1,4 @@
+// The Trig module's script globals.
+#include "Source/Trig/Trig.h"
+
+void VkiTrigModuleRegister() {}

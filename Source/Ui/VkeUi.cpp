@@ -1,0 +1,4 @@
+// The Ui module's script globals.
+#include "Source/Ui/Ui.h"
+
+void VkiUiModuleRegister() {}

@@ -1,0 +1,4 @@
+// The UiSkin module's script globals.
+#include "Source/UiSkin/UiSkin.h"
+
+void VkiUiSkinModuleRegister() {}

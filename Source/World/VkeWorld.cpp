@@ -1,0 +1,4 @@
+// The World module's script globals.
+#include "Source/World/World.h"
+
+void VkiWorldModuleRegister() {}

@@ -1,0 +1,30 @@
+// The console entry point, preceded on the host by the host options.
+#include <cstdio>
+
+#include "Platform/Dvd/Dvd.h"
+#include "Platform/Host/Host.h"
+#include "Platform/Os/Os.h"
+#include "Platform/Vi/Vi.h"
+#include "Source/Common/Log.h"
+#include "Source/Common/Main.h"
+#include "Source/File/File.h"
+#include "Source/Shell/Shell.h"
+
+int main(int argc, char** argv) {
+  switch (HostOptionsParse(argc, argv, stdout)) {
+    case HOST_PARSE_EXIT: return 0;
+    case HOST_PARSE_ERROR: return 2;
+    case HOST_PARSE_RUN: break;
+  }
+  if (HostOptionsGet().logReports) VkLogSinkSet(VK_LOG_REPORT, VkLogStderrSink);
+  HostSignalsInstall();
+
+  VkeShellClear();
+  OSInit();
+  DVDInit();
+  VIInit();
+  VkeShellPlatformIdSet(4);
+  VkeFileSystemPathSet("", "GCN");
+  MainEntry();
+  return 0;
+}
