@@ -5,6 +5,10 @@ namespace {
 int gInitCount = 0;
 }
 
-void DVDInit() { ++gInitCount; }
+void DVDInit() {
+  ++gInitCount;
+}
 
-int DVDHostInitCount() { return gInitCount; }
+int DVDHostInitCount() {
+  return gInitCount;
+}

@@ -55,21 +55,32 @@ const OptionDesc* Find(const char* name) {
 
 bool Apply(const char* name, const char* value) {
   HostOptions& o = gOptions;
-  if (!std::strcmp(name, "--disc")) o.discDir = value;
-  else if (!std::strcmp(name, "--frames")) return ParseInt(value, 0, &o.frames);
-  else if (!std::strcmp(name, "--headless")) o.headless = true;
-  else if (!std::strcmp(name, "--screenshot")) o.screenshot = value;
-  else if (!std::strcmp(name, "--log-reports")) o.logReports = true;
-  else if (!std::strcmp(name, "--frame-step")) return ParseInt(value, 1, &o.frameStepUsec);
-  else if (!std::strcmp(name, "--real-clock")) o.realClock = true;
+  if (!std::strcmp(name, "--disc"))
+    o.discDir = value;
+  else if (!std::strcmp(name, "--frames"))
+    return ParseInt(value, 0, &o.frames);
+  else if (!std::strcmp(name, "--headless"))
+    o.headless = true;
+  else if (!std::strcmp(name, "--screenshot"))
+    o.screenshot = value;
+  else if (!std::strcmp(name, "--log-reports"))
+    o.logReports = true;
+  else if (!std::strcmp(name, "--frame-step"))
+    return ParseInt(value, 1, &o.frameStepUsec);
+  else if (!std::strcmp(name, "--real-clock"))
+    o.realClock = true;
   return true;
 }
 
-void OnSignal(int) { OSHostResetButtonSet(1); }
+void OnSignal(int) {
+  OSHostResetButtonSet(1);
+}
 
 }  // namespace
 
-HostOptions& HostOptionsGet() { return gOptions; }
+HostOptions& HostOptionsGet() {
+  return gOptions;
+}
 
 HostParseResult_ HostOptionsParse(int argc, char** argv, FILE* out) {
   for (int i = 1; i < argc; ++i) {
@@ -111,6 +122,10 @@ void HostFramePresented() {
   if (gOptions.frames >= 0 && gFramesPresented >= gOptions.frames) OSHostResetButtonSet(1);
 }
 
-int64_t HostFramesPresented() { return gFramesPresented; }
+int64_t HostFramesPresented() {
+  return gFramesPresented;
+}
 
-void HostFrameCountReset() { gFramesPresented = 0; }
+void HostFrameCountReset() {
+  gFramesPresented = 0;
+}

@@ -6,13 +6,13 @@
 #include <string>
 
 struct HostOptions {
-  std::string discDir;     // the folder that plays the disc
-  int64_t frames = -1;     // headless frame budget; -1 = run until reset
-  bool headless = false;   // no window (also when there is no display)
-  std::string screenshot;  // PNG of the last presented frame; empty = none
-  bool logReports = false; // route the engine's memory reports to stderr
+  std::string discDir;            // the folder that plays the disc
+  int64_t frames = -1;            // headless frame budget; -1 = run until reset
+  bool headless = false;          // no window (also when there is no display)
+  std::string screenshot;         // PNG of the last presented frame; empty = none
+  bool logReports = false;        // route the engine's memory reports to stderr
   int64_t frameStepUsec = 33333;  // deterministic clock: time per presented frame
-  bool realClock = false;  // take time from the host's steady clock instead
+  bool realClock = false;         // take time from the host's steady clock instead
 };
 
 HostOptions& HostOptionsGet();

@@ -11,15 +11,25 @@ OSHostResetHook gResetHook = nullptr;
 int gInitCount = 0;
 }  // namespace
 
-void OSInit() { ++gInitCount; }
+void OSInit() {
+  ++gInitCount;
+}
 
-int OSHostInitCount() { return gInitCount; }
+int OSHostInitCount() {
+  return gInitCount;
+}
 
-BOOL OSGetResetButtonState() { return gResetButton.load(); }
+BOOL OSGetResetButtonState() {
+  return gResetButton.load();
+}
 
-void OSHostResetButtonSet(BOOL pressed) { gResetButton.store(pressed ? 1 : 0); }
+void OSHostResetButtonSet(BOOL pressed) {
+  gResetButton.store(pressed ? 1 : 0);
+}
 
-void OSHostResetHookSet(OSHostResetHook hook) { gResetHook = hook; }
+void OSHostResetHookSet(OSHostResetHook hook) {
+  gResetHook = hook;
+}
 
 void OSResetSystem(int32_t reset, uint32_t resetCode, BOOL) {
   if (gResetHook != nullptr) {

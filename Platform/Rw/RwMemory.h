@@ -25,8 +25,12 @@ struct RwMemoryFunctions {
 // The live table; writing its members replaces the renderer's memory functions.
 RwMemoryFunctions* RwOsGetMemoryInterface();
 
-inline void* RwMalloc(size_t size, RwUInt32 hint) { return RwOsGetMemoryInterface()->rwmalloc(size, hint); }
-inline void RwFree(void* mem) { RwOsGetMemoryInterface()->rwfree(mem); }
+inline void* RwMalloc(size_t size, RwUInt32 hint) {
+  return RwOsGetMemoryInterface()->rwmalloc(size, hint);
+}
+inline void RwFree(void* mem) {
+  RwOsGetMemoryInterface()->rwfree(mem);
+}
 inline void* RwRealloc(void* mem, size_t size, RwUInt32 hint) {
   return RwOsGetMemoryInterface()->rwrealloc(mem, size, hint);
 }

@@ -11,9 +11,13 @@ BeReader::BeReader(const void* data, size_t size) : data_(static_cast<const uint
   if (data_ == nullptr) size_ = 0;
 }
 
-BeReader::BeReader(RwStream* stream) : stream_(stream) { ok_ = stream != nullptr; }
+BeReader::BeReader(RwStream* stream) : stream_(stream) {
+  ok_ = stream != nullptr;
+}
 
-size_t BeReader::Left() const { return stream_ != nullptr ? SIZE_MAX : size_ - consumed_; }
+size_t BeReader::Left() const {
+  return stream_ != nullptr ? SIZE_MAX : size_ - consumed_;
+}
 
 bool BeReader::Fetch(void* out, size_t count) {
   if (ok_) {
@@ -57,7 +61,9 @@ uint32_t BeReader::U32() {
   return BeLoadU32(b);
 }
 
-float BeReader::F32() { return std::bit_cast<float>(U32()); }
+float BeReader::F32() {
+  return std::bit_cast<float>(U32());
+}
 
 RwV2d BeReader::V2d() {
   RwV2d v;
@@ -99,7 +105,9 @@ void BeReader::F32Array(float* out, size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = F32();
 }
 
-void BeReader::Bytes(void* out, size_t count) { Fetch(out, count); }
+void BeReader::Bytes(void* out, size_t count) {
+  Fetch(out, count);
+}
 
 void BeReader::Skip(size_t count) {
   uint8_t scratch[256];

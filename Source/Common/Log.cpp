@@ -7,7 +7,9 @@ namespace {
 VkLogSink gSinks[VK_LOG_CHANNEL_QTY] = {nullptr, VkLogStderrSink};
 }
 
-void VkLogStderrSink(VkLogChannel_, const char* text) { std::fputs(text, stderr); }
+void VkLogStderrSink(VkLogChannel_, const char* text) {
+  std::fputs(text, stderr);
+}
 
 void VkLogV(VkLogChannel_ channel, const char* format, va_list args) {
   if (channel < 0 || channel >= VK_LOG_CHANNEL_QTY || gSinks[channel] == nullptr) return;

@@ -17,7 +17,15 @@ constexpr Int VkSaturate(Real value) {
   return static_cast<Int>(value);
 }
 
-constexpr int32_t VkSatS32(float v) { return VkSaturate<int32_t>(v); }
-constexpr uint32_t VkSatU32(float v) { return VkSaturate<uint32_t>(v); }
-constexpr int32_t VkSatS32(double v) { return VkSaturate<int32_t>(v); }
-constexpr uint32_t VkSatU32(double v) { return VkSaturate<uint32_t>(v); }
+constexpr int32_t VkSatS32(float v) {
+  return VkSaturate<int32_t>(v);
+}
+constexpr uint32_t VkSatU32(float v) {
+  return VkSaturate<uint32_t>(v);
+}
+constexpr int32_t VkSatS32(double v) {
+  return VkSaturate<int32_t>(v);
+}
+constexpr uint32_t VkSatU32(double v) {
+  return VkSaturate<uint32_t>(v);
+}

@@ -72,8 +72,12 @@ struct VkiClockTsRec {
   int64_t usec;
 };
 
-inline int32_t VkiClockTsHi(const VkiClockTsRec& ts) { return static_cast<int32_t>(ts.usec >> 32); }
-inline uint32_t VkiClockTsLo(const VkiClockTsRec& ts) { return static_cast<uint32_t>(ts.usec); }
+inline int32_t VkiClockTsHi(const VkiClockTsRec& ts) {
+  return static_cast<int32_t>(ts.usec >> 32);
+}
+inline uint32_t VkiClockTsLo(const VkiClockTsRec& ts) {
+  return static_cast<uint32_t>(ts.usec);
+}
 inline VkiClockTsRec VkiClockTsMake(int32_t hi, uint32_t lo) {
   return VkiClockTsRec{static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(hi)) << 32) | lo)};
 }

@@ -169,4 +169,6 @@ void ShellMain(const char* scriptFile) {
   ShellQuitRw();
 }
 
-void VkeShellMain(const char* scriptFile) { ShellMain(scriptFile); }
+void VkeShellMain(const char* scriptFile) {
+  ShellMain(scriptFile);
+}

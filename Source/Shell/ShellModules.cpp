@@ -115,7 +115,9 @@ const ShellModuleRec_* gModuleTable = shellModuleBootQuitArray;
 
 }  // namespace
 
-const ShellModuleRec_* ShellModuleTableGet() { return gModuleTable; }
+const ShellModuleRec_* ShellModuleTableGet() {
+  return gModuleTable;
+}
 
 void ShellModuleTableSet(const ShellModuleRec_* table) {
   gModuleTable = table != nullptr ? table : shellModuleBootQuitArray;

@@ -21,7 +21,9 @@ int32_t ShellBootRw() {
   return 1;
 }
 
-void ShellQuitRw() { shell.modeRw &= ~(kModeRwInit | kModeRwOpen | kModeRwStart); }
+void ShellQuitRw() {
+  shell.modeRw &= ~(kModeRwInit | kModeRwOpen | kModeRwStart);
+}
 
 void VkeShellScreenClear(int32_t, int32_t) {}
 
@@ -39,4 +41,6 @@ void VkeShellScreenRefresh() {
 
 void ShellScreenDestroy() {}
 
-bool ShellSysScreenCameraReadyChk() { return shell.rwCameraPtr != nullptr; }
+bool ShellSysScreenCameraReadyChk() {
+  return shell.rwCameraPtr != nullptr;
+}

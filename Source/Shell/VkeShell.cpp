@@ -22,12 +22,18 @@ void CopyBounded(char* dst, size_t size, const char* src) {
 // A script runs inside the script state these operations would close or rebuild, so from a script
 // they must not tear it down under the caller.
 
-void ShellBootFromScript() { VkLog(VK_LOG_ERROR, "VkgShellBoot: the shell is running; ignored\n"); }
+void ShellBootFromScript() {
+  VkLog(VK_LOG_ERROR, "VkgShellBoot: the shell is running; ignored\n");
+}
 
-void ShellMainFromScript(const char*) { VkLog(VK_LOG_ERROR, "VkgShellMain: the shell is running; ignored\n"); }
+void ShellMainFromScript(const char*) {
+  VkLog(VK_LOG_ERROR, "VkgShellMain: the shell is running; ignored\n");
+}
 
 // The frame loop's own quit then runs once the current frame ends.
-void ShellQuitFromScript() { VkeShellShutdown(); }
+void ShellQuitFromScript() {
+  VkeShellShutdown();
+}
 
 // A pending restart stays pending for the frame loop's own system refresh.
 void ShellSysRefreshFromScript() {
@@ -37,39 +43,74 @@ void ShellSysRefreshFromScript() {
 
 }  // namespace
 
-void VkeShellShutdown() { shell.mode = SHELL_MODE_SHUTDOWN; }
-int32_t VkeShellShutdownCheck() { return shell.mode == SHELL_MODE_SHUTDOWN ? 1 : 0; }
-uint32_t VkeShellModeGet() { return shell.mode; }
-void VkeShellModeSet(uint32_t mode) { shell.mode = mode; }
-uint32_t ShellModeGet() { return shell.mode; }
-void ShellModeSet(uint32_t mode) { shell.mode = mode; }
+void VkeShellShutdown() {
+  shell.mode = SHELL_MODE_SHUTDOWN;
+}
+int32_t VkeShellShutdownCheck() {
+  return shell.mode == SHELL_MODE_SHUTDOWN ? 1 : 0;
+}
+uint32_t VkeShellModeGet() {
+  return shell.mode;
+}
+void VkeShellModeSet(uint32_t mode) {
+  shell.mode = mode;
+}
+uint32_t ShellModeGet() {
+  return shell.mode;
+}
+void ShellModeSet(uint32_t mode) {
+  shell.mode = mode;
+}
 
-void VkeShellScriptEngineRestart() { shell.scriptEngineRestart = 1; }
-void VkeShellScriptEngineRestartScriptSet(uint32_t guid) { shell.guidRestartScript = guid; }
-void VkeShellShutdownScriptSet(const char* name) { CopyBounded(shell.quitScript, sizeof shell.quitScript, name); }
+void VkeShellScriptEngineRestart() {
+  shell.scriptEngineRestart = 1;
+}
+void VkeShellScriptEngineRestartScriptSet(uint32_t guid) {
+  shell.guidRestartScript = guid;
+}
+void VkeShellShutdownScriptSet(const char* name) {
+  CopyBounded(shell.quitScript, sizeof shell.quitScript, name);
+}
 
 void VkeShellPlatformIdSet(uint32_t id) {
   const char* name = nullptr;
   switch (id) {
-    case 0: name = "win"; break;
-    case 3: name = "ps2"; break;
-    case 4: name = "gcn"; break;
-    default: return;  // other ids change neither the id nor the name
+    case 0:
+      name = "win";
+      break;
+    case 3:
+      name = "ps2";
+      break;
+    case 4:
+      name = "gcn";
+      break;
+    default:
+      return;  // other ids change neither the id nor the name
   }
   shell.platformId = static_cast<int32_t>(id);
   CopyBounded(shell.platformName, sizeof shell.platformName, name);
 }
 
-int32_t VkeShellPlatformIdGet() { return shell.platformId; }
-const char* VkeShellPlatformNameGet() { return shell.platformName; }
+int32_t VkeShellPlatformIdGet() {
+  return shell.platformId;
+}
+const char* VkeShellPlatformNameGet() {
+  return shell.platformName;
+}
 
 void VkeShellPlatformExeNameSet(const char* name) {
   CopyBounded(shell.platformExeName, sizeof shell.platformExeName, name);
 }
 
-const char* VkeShellPlatformExeNameGet() { return shell.platformExeName; }
-int32_t VkeShellErrorDiscCheck() { return (shell.errorFlag & SHELL_ERROR_FLAG_DISC) ? 1 : 0; }
-void VkeShellLogFlagsSet(uint32_t flags) { shell.logFlags = flags; }
+const char* VkeShellPlatformExeNameGet() {
+  return shell.platformExeName;
+}
+int32_t VkeShellErrorDiscCheck() {
+  return (shell.errorFlag & SHELL_ERROR_FLAG_DISC) ? 1 : 0;
+}
+void VkeShellLogFlagsSet(uint32_t flags) {
+  shell.logFlags = flags;
+}
 void VkeShellLogTextAdd(const char*) {}
 
 void ShellRegister() {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Host/Host.h"
+#include "Platform/Os/Os.h"
 #include "Platform/RtCharset/RtCharset.h"
 #include "Platform/Rw/RwMemory.h"
 #include "Source/Common/Main.h"
@@ -38,7 +40,8 @@ std::vector<ShellModuleRec_> MakeTable(std::integer_sequence<int, I...>) {
   return {ShellModuleRec_{Boot<I + 1>, Quit<I + 1>, Reg<I + 1>}...};
 }
 
-const std::vector<ShellModuleRec_> kRecordingTable = MakeTable(std::make_integer_sequence<int, SHELL_MODULE_QTY>{});
+const std::vector<ShellModuleRec_> kRecordingTable =
+    MakeTable(std::make_integer_sequence<int, SHELL_MODULE_QTY>{});
 
 int Count(const std::string& prefix) {
   int n = 0;
@@ -55,8 +58,12 @@ void CountClock() {
   ++gClock;
   if (gModeFromClock != 0) VkeShellModeSet(gModeFromClock);
 }
-void CountWorld() { ++gWorld; }
-void CountEvent() { ++gEvent; }
+void CountWorld() {
+  ++gWorld;
+}
+void CountEvent() {
+  ++gEvent;
+}
 const MainFrameOps_ kCountingOps = {CountClock, CountWorld, CountEvent};
 
 class ShellTest : public ::testing::Test {
@@ -102,7 +109,8 @@ TEST_F(ShellTest, ShutdownAtTenthBootStopsThereAndQuitStillRunsAll) {
   VkeShellPlatformIdSet(0);  // the teardown path
   VkeShellQuit();
   ASSERT_EQ(Count("quit"), SHELL_MODULE_QTY);
-  for (int i = 0; i < SHELL_MODULE_QTY; ++i) EXPECT_EQ(gCalls[i], "quit" + std::to_string(SHELL_MODULE_QTY - i));
+  for (int i = 0; i < SHELL_MODULE_QTY; ++i)
+    EXPECT_EQ(gCalls[i], "quit" + std::to_string(SHELL_MODULE_QTY - i));
   EXPECT_FALSE(RtCharsetHostIsOpen());
 }
 
@@ -122,9 +130,14 @@ TEST_F(ShellTest, FrameModesDecideRefreshesAndWhetherTheLoopGoesOn) {
     int refreshes;  // each of clock, world and event
     bool goesOn;
   } cases[] = {
-      {1, 0, 1, true}, {2, 0, 0, true}, {3, 0, 0, false}, {7, 0, 0, false}, {0, 0, 0, false},
+      {1, 0, 1, true},
+      {2, 0, 0, true},
+      {3, 0, 0, false},
+      {7, 0, 0, false},
+      {0, 0, 0, false},
       // The mode is read once for the three refreshes: a change inside them shows next frame.
-      {1, 3, 1, false}, {1, 2, 1, true},
+      {1, 3, 1, false},
+      {1, 2, 1, true},
   };
   for (const Case& c : cases) {
     gClock = gWorld = gEvent = 0;
@@ -154,15 +167,37 @@ TEST_F(ShellTest, MainEntryRunsFramesUntilShutdownThenTearsDown) {
   EXPECT_EQ(Count("quit"), SHELL_MODULE_QTY);
 }
 
+struct ConsoleReset {};
+
+TEST_F(ShellTest, ConsoleQuitPresentsUntilResetAndFreesNothing) {
+  ShellBoot();
+  gCalls.clear();
+  VkeShellPlatformIdSet(4);
+  int fakeCamera = 0;
+  shell.rwCameraPtr = reinterpret_cast<RwCamera*>(&fakeCamera);
+  OSHostResetHookSet([](int32_t, uint32_t) { throw ConsoleReset{}; });
+  HostFrameCountReset();
+  HostOptionsGet().frames = 4;  // the reset button is pressed after the fourth present
+  EXPECT_THROW(VkeShellQuit(), ConsoleReset);
+  EXPECT_EQ(HostFramesPresented(), 4);
+  EXPECT_TRUE(gCalls.empty());  // no module quit on the console path
+  OSHostResetHookSet(nullptr);
+  OSHostResetButtonSet(0);
+  HostOptionsGet().frames = -1;
+  shell.rwCameraPtr = nullptr;
+}
+
 TEST_F(ShellTest, DiscErrorLatchHaltsOnceAndResumesOnce) {
-  const int32_t codes[] = {GCN_ERROR_NONE,      GCN_ERROR_DOOR_OPEN, GCN_ERROR_DOOR_OPEN, GCN_ERROR_DOOR_OPEN,
-                           GCN_ERROR_NONE,      GCN_ERROR_BAD_USER_DATA, GCN_ERROR_FATAL, GCN_ERROR_WRONG_DISK,
-                           GCN_ERROR_NONE};
+  const int32_t codes[] = {GCN_ERROR_NONE,      GCN_ERROR_DOOR_OPEN,  GCN_ERROR_DOOR_OPEN,
+                           GCN_ERROR_DOOR_OPEN, GCN_ERROR_NONE,       GCN_ERROR_BAD_USER_DATA,
+                           GCN_ERROR_FATAL,     GCN_ERROR_WRONG_DISK, GCN_ERROR_NONE};
   const int latched[] = {0, 1, 1, 1, 0, 0, 1, 1, 0};
   int halts = 0, resumes = 0, previous = 0;
   for (size_t i = 0; i < std::size(codes); ++i) {
-    if (codes[i] == GCN_ERROR_NONE) WorldMbrLoadErrorCodeClear();
-    else WorldMbrLoadErrorCodeSet(codes[i]);
+    if (codes[i] == GCN_ERROR_NONE)
+      WorldMbrLoadErrorCodeClear();
+    else
+      WorldMbrLoadErrorCodeSet(codes[i]);
     VkeShellSysRefresh();
     int now = VkeShellErrorDiscCheck();
     EXPECT_EQ(now, latched[i]) << "frame " << i;
@@ -191,8 +226,8 @@ TEST_F(ShellTest, PlatformIdsAndNames) {
     uint32_t set;
     int32_t id;
     const char* name;
-  } cases[] = {{4, 4, "gcn"}, {0, 0, "win"}, {3, 3, "ps2"}, {1, 3, "ps2"}, {4, 4, "gcn"}, {1, 4, "gcn"},
-               {0xFFFFFFFF, 4, "gcn"}};
+  } cases[] = {{4, 4, "gcn"}, {0, 0, "win"}, {3, 3, "ps2"},         {1, 3, "ps2"},
+               {4, 4, "gcn"}, {1, 4, "gcn"}, {0xFFFFFFFF, 4, "gcn"}};
   for (const Case& c : cases) {
     VkeShellPlatformIdSet(c.set);
     EXPECT_EQ(VkeShellPlatformIdGet(), c.id) << c.set;

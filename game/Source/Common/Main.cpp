@@ -22,7 +22,9 @@ bool MainRunningChk() {
 
 }  // namespace
 
-void MainFrameOpsSet(const MainFrameOps_* ops) { gFrameOps = ops != nullptr ? ops : &kFrameOps; }
+void MainFrameOpsSet(const MainFrameOps_* ops) {
+  gFrameOps = ops != nullptr ? ops : &kFrameOps;
+}
 
 void MainBoot() {
   VkeShellBoot();

@@ -12,9 +12,12 @@
 
 int main(int argc, char** argv) {
   switch (HostOptionsParse(argc, argv, stdout)) {
-    case HOST_PARSE_EXIT: return 0;
-    case HOST_PARSE_ERROR: return 2;
-    case HOST_PARSE_RUN: break;
+    case HOST_PARSE_EXIT:
+      return 0;
+    case HOST_PARSE_ERROR:
+      return 2;
+    case HOST_PARSE_RUN:
+      break;
   }
   if (HostOptionsGet().logReports) VkLogSinkSet(VK_LOG_REPORT, VkLogStderrSink);
   HostSignalsInstall();
