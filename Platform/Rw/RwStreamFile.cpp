@@ -1,8 +1,42 @@
-// File streams: not available until the file-system layer provides them.
+// File streams: renderer streams over the installed file functions (the disc is read-only).
+#include <cstdio>
+#include <new>
+
+#include "Platform/Rw/RwFile.h"
 #include "Platform/Rw/RwStreamLocal.h"
 
-RwStream* RwStreamFileOpen(RwStreamType, RwStreamAccessType, const void*) { return nullptr; }
-RwBool RwStreamFileClose(RwStream*, void*) { return FALSE; }
-RwUInt32 RwStreamFileRead(RwStream*, void*, RwUInt32) { return 0; }
-RwStream* RwStreamFileWrite(RwStream*, const void*, RwUInt32) { return nullptr; }
-RwStream* RwStreamFileSkip(RwStream*, RwUInt32) { return nullptr; }
+RwStream* RwStreamFileOpen(RwStreamType type, RwStreamAccessType accessType, const void* data) {
+  if (accessType != rwSTREAMREAD || data == nullptr) return nullptr;
+  if (type != rwSTREAMFILENAME && type != rwSTREAMFILE) return nullptr;
+  bool named = type == rwSTREAMFILENAME;
+  void* file = named ? RwFopen(static_cast<const RwChar*>(data), "rb") : const_cast<void*>(data);
+  if (file == nullptr) return nullptr;
+  RwStream* s = new (std::nothrow) RwStream{};
+  if (s == nullptr) {
+    if (named) RwFclose(file);
+    return nullptr;
+  }
+  s->type = type;
+  s->access = accessType;
+  s->file = file;
+  s->ownsFile = named;
+  return s;
+}
+
+RwBool RwStreamFileClose(RwStream* stream, void*) {
+  bool ok = !stream->ownsFile || RwFclose(stream->file) == 0;
+  delete stream;
+  return ok ? TRUE : FALSE;
+}
+
+RwUInt32 RwStreamFileRead(RwStream* stream, void* buffer, RwUInt32 length) {
+  return static_cast<RwUInt32>(RwFread(buffer, 1, length, stream->file));
+}
+
+RwStream* RwStreamFileWrite(RwStream*, const void*, RwUInt32) {
+  return nullptr;
+}
+
+RwStream* RwStreamFileSkip(RwStream* stream, RwUInt32 offset) {
+  return RwFseek(stream->file, static_cast<long>(offset), SEEK_CUR) == 0 ? stream : nullptr;
+}

@@ -1,0 +1,22 @@
+// Host controls of the disc stand-in: which folder plays the disc, and injected disc faults.
+#pragma once
+
+#include "Platform/Rw/RwTypes.h"
+
+// The folder that plays the disc for file systems made after this call; null or "" falls back to
+// the host option's disc folder, then to the current directory.
+void RtFsHostRootSet(const char* dir);
+
+// Force the status every disc file system reports; 0 gives back the natural one (READY).
+void RtFsHostStatusSet(RwInt32 status);
+// The next `reads` reads (-1: every read until cleared) each meet one disc error `code`: the
+// error callback runs once inside the read, and the read then completes short, moving nothing.
+void RtFsHostReadErrorSet(RwInt32 code, RwInt32 reads);
+// The next `closes` file closes (-1: every one until cleared) close the file but report failure.
+void RtFsHostCloseErrorSet(RwInt32 closes);
+void RtFsHostFaultsClear();
+
+// A control file for trying the error screens by hand in a running game: lines "status N" and
+// "error N" (every read fails with N while the line is there). It is read again whenever it
+// changes, at every status query and file open; a missing file means no faults. Null stops it.
+void RtFsHostControlFileSet(const char* path);
