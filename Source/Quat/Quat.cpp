@@ -1,6 +1,5 @@
-// The Quat module's boot and quit (its members and state arrive with the module's own work).
+// The quat module's boot and quit: stateless apart from the operations' result records.
 #include "Source/Quat/Quat.h"
 
 void VkiQuatModuleBoot() {}
-
 void VkiQuatModuleQuit() {}
