@@ -1,42 +1,78 @@
-// The world module: owner tag and disc-error code (the member registry arrives with its own work).
+// The world record, the owner tag, member lookup and registration, and the module's boot and quit.
 #include "Source/World/World.h"
+
+#include <cstring>
+
+#include "Source/Common/Log.h"
+#include "Source/Shell/Shell.h"
+#include "Source/World/WorldLocal.h"
+
+WorldRec_ worldObj;
 
 namespace {
 uint32_t gCurGuid = 0;
 uint32_t gCurModule = 0;
-int32_t gLoadErrorCode = GCN_ERROR_NONE;
-int32_t gLoadErrorCountdown = 0;
 }  // namespace
 
-void VkiWorldModuleBoot() { WorldMbrLoadErrorCodeClear(); }
-void VkiWorldModuleQuit() {}
+// ===================== Module operations
 
-void VkiWorldMbrCurGuidSet(uint32_t guid) { gCurGuid = guid; }
-uint32_t VkiWorldMbrCurGuidGet() { return gCurGuid; }
-void VkiWorldMbrCurModuleSet(uint32_t module) { gCurModule = module; }
-uint32_t VkiWorldMbrCurModuleGet() { return gCurModule; }
-
-void VkeWorldMbrLoad(uint32_t) {}
-void VkeWorldMbrUnload(uint32_t) {}
-void VkiWorldMbrDestroyAll() {}
-
-void VkiWorldRefresh() {
-  if (gLoadErrorCountdown > 0 && --gLoadErrorCountdown == 0) WorldMbrLoadErrorCodeClear();
-}
-void VkeWorldRefresh() { VkiWorldRefresh(); }
-
-void WorldMbrLoadErrorCodeSet(int32_t code) {
-  gLoadErrorCode = code;
-  gLoadErrorCountdown = 2;
+void VkiWorldModuleBoot() {
+  std::memset(&worldObj, 0, sizeof worldObj);
+  worldObj.rwWorldPtr = WorldSysRwWorldCreate();
+  if (worldObj.rwWorldPtr == nullptr) {
+    VkeShellShutdown();
+    return;
+  }
+  WorldLoadBoot();
 }
 
-void WorldMbrLoadErrorCodeClear() {
-  gLoadErrorCode = GCN_ERROR_NONE;
-  gLoadErrorCountdown = 0;
+void VkiWorldModuleQuit() {
+  if (worldObj.rwWorldPtr != nullptr) WorldSysRwWorldDestroy(worldObj.rwWorldPtr);
+  worldObj.rwWorldPtr = nullptr;
+  VkiWorldDbDestroyAll();
+  WorldLoadQuit();
 }
 
-int32_t VkiWorldMbrLoadErrorDiscAnyCheck() {
-  return gLoadErrorCode != GCN_ERROR_NONE && gLoadErrorCode != GCN_ERROR_BAD_USER_DATA;
+// ===================== Owner tag
+
+void VkiWorldMbrCurGuidSet(uint32_t guid) {
+  gCurGuid = guid;
+}
+uint32_t VkiWorldMbrCurGuidGet() {
+  return gCurGuid;
+}
+void VkiWorldMbrCurModuleSet(uint32_t module) {
+  gCurModule = module;
+}
+uint32_t VkiWorldMbrCurModuleGet() {
+  return gCurModule;
 }
 
-int32_t VkiWorldMbrLoadErrorDiscFatalCheck() { return gLoadErrorCode == GCN_ERROR_FATAL; }
+// ===================== Lookup and registration
+
+VkeObjHdrRec_* VkiWorldMbrGet(uint32_t guid) {
+  return guid < WORLD_MBR_QTY ? worldObj.worldMbrArr[guid] : nullptr;
+}
+
+// An occupied slot is overwritten: the member already there stays allocated and keeps its
+// references (bad data only), which debug builds point out.
+void VkiWorldMbrSet(VkeObjHdrRec_* hdr) {
+  if (hdr == nullptr || hdr->guidObj >= WORLD_MBR_QTY) return;
+  uint32_t guid = hdr->guidObj;
+#ifndef NDEBUG
+  if (worldObj.worldMbrArr[guid] != nullptr && worldObj.worldMbrArr[guid] != hdr)
+    VkLog(VK_LOG_ERROR, "world: member %04x registered over a loaded one\n", guid);
+#endif
+  worldObj.worldMbrArr[guid] = hdr;
+  hdr->refCount = 1;
+  hdr->memGroupId = worldObj.memGroupId;
+  if (worldObj.lastMbrGuid < guid) worldObj.lastMbrGuid = guid;
+}
+
+void VkiWorldMbrChg(uint32_t guid, VkeObjHdrRec_* hdr) {
+  if (guid < WORLD_MBR_QTY) worldObj.worldMbrArr[guid] = hdr;
+}
+
+RpWorld* VkiWorldRwPtrGet() {
+  return worldObj.rwWorldPtr;
+}

@@ -1,0 +1,100 @@
+// Weak do-nothing defaults for the world's calls into modules not yet built, with a test trace.
+#include "Source/World/WorldExtern.h"
+
+#include <cstdarg>
+
+namespace {
+
+WorldExternTraceFn gTrace = nullptr;
+WorldExternCallOutFn gCallOut = nullptr;
+
+void Trace(WorldExternCall_ call, uint32_t guid, const char* text = nullptr) {
+  if (gTrace != nullptr) gTrace(call, guid, text);
+}
+
+}  // namespace
+
+WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
+  WorldExternTraceFn old = gTrace;
+  gTrace = fn;
+  return old;
+}
+
+WorldExternCallOutFn WorldExternCallOutSet(WorldExternCallOutFn fn) {
+  WorldExternCallOutFn old = gCallOut;
+  gCallOut = fn;
+  return old;
+}
+
+#define VK_WEAK __attribute__((weak))
+
+VK_WEAK void VkeEventFire(uint32_t guidEvent) {
+  Trace(WORLD_EXTERN_EVENT_FIRE, guidEvent);
+}
+VK_WEAK void VkiEventMbrArrDestroy(VkeObjHdrRec_* hdr) {
+  Trace(WORLD_EXTERN_EVENT_MBR_ARR_DESTROY, hdr != nullptr ? hdr->guidObj : 0);
+}
+
+VK_WEAK void VkiScriptCallMbrLoad(uint32_t guid) {
+  Trace(WORLD_EXTERN_SCRIPT_LOAD_HOOK, guid);
+}
+VK_WEAK void VkiScriptCallMbrUnload(uint32_t guid) {
+  Trace(WORLD_EXTERN_SCRIPT_UNLOAD_HOOK, guid);
+}
+VK_WEAK void VkiScriptMbrDestroy(uint32_t guid) {
+  Trace(WORLD_EXTERN_SCRIPT_MBR_DESTROY, guid);
+}
+
+// The world's calls out carry one identifier or code argument ("I") and at most one "?" result.
+VK_WEAK void VkiScriptCallOut(uint32_t guidScript, int32_t resultQty, const char* signature, ...) {
+  (void)resultQty;
+  va_list args;
+  va_start(args, signature);
+  uint32_t arg = 0;
+  int32_t* answer = nullptr;
+  bool result = false;
+  for (const char* p = signature; *p != '\0'; ++p) {
+    if (*p == '>')
+      result = true;
+    else if (!result && *p == 'I')
+      arg = va_arg(args, uint32_t);
+    else if (result && *p == '?')
+      answer = va_arg(args, int32_t*);
+  }
+  va_end(args);
+  Trace(WORLD_EXTERN_SCRIPT_CALL_OUT, guidScript, signature);
+  if (gCallOut != nullptr) gCallOut(guidScript, signature, arg, answer);
+}
+
+VK_WEAK void VkiTransformSync(VkeObjHdrRec_* hdr) {
+  Trace(WORLD_EXTERN_TRANSFORM_SYNC, hdr != nullptr ? hdr->guidObj : 0);
+}
+
+VK_WEAK VkeQtRec_* VkiQtRecCreate(int32_t, float, float) {
+  return nullptr;
+}
+VK_WEAK void VkiQtRecDestroy(VkeQtRec_*) {}
+VK_WEAK void VkiQtMbrAdd(VkeQtRec_*, VkeObjHdrRec_*, const VkeBBox_*) {}
+VK_WEAK void VkiQtMbrDel(VkeObjHdrRec_*) {}
+VK_WEAK void VkiQtWalkDepthFirst(VkeQtRec_*, const VkeBBox_*, VkiWorldDbNodeCb, VkiWorldDbObjCb, void*) {}
+VK_WEAK void VkiQtWalkSegTest(VkeQtRec_*, VkeLine_*, void*, int32_t, int32_t, int32_t, VkiWorldDbNodeCb,
+                              VkiWorldDbSegObjCb, void*) {}
+VK_WEAK VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_*, VkeBBox_*) {
+  return nullptr;
+}
+
+VK_WEAK void VkiShellConsoleClear() {
+  Trace(WORLD_EXTERN_CONSOLE_CLEAR, 0);
+}
+VK_WEAK void VkiShellConsoleTextSet(int32_t row, int32_t, const char* text) {
+  Trace(WORLD_EXTERN_CONSOLE_TEXT, static_cast<uint32_t>(row), text);
+}
+VK_WEAK void VkeShellProgressEnable() {}
+VK_WEAK void VkeShellProgressDisable() {}
+VK_WEAK int32_t VkeShellProgressEnableCheck() {
+  return 0;
+}
+
+VK_WEAK const char* VkeFilePathMake(const char* subPath) {
+  return subPath;
+}

@@ -1,0 +1,67 @@
+// Calls the world makes into modules whose own work has not landed yet, by their final names.
+#pragma once
+
+#include <cstdint>
+
+#include "Source/Common/VkeTypes.h"
+#include "Source/World/World.h"
+
+// Each has a weak do-nothing default in WorldExtern.cpp; the owning module's definition replaces it
+// when that module is linked. Until then the defaults record each call so the registry's order of
+// steps can be checked.
+
+// Events.
+void VkeEventFire(uint32_t guidEvent);
+void VkiEventMbrArrDestroy(VkeObjHdrRec_* hdr);
+
+// Member scripts and calls into scripts.
+void VkiScriptCallMbrLoad(uint32_t guid);
+void VkiScriptCallMbrUnload(uint32_t guid);
+void VkiScriptMbrDestroy(uint32_t guid);
+void VkiScriptCallOut(uint32_t guidScript, int32_t resultQty, const char* signature, ...);
+
+// Transforms.
+void VkiTransformSync(VkeObjHdrRec_* hdr);
+
+// The quadtree and the collision probe's box.
+VkeQtRec_* VkiQtRecCreate(int32_t depth, float xLen, float zLen);
+void VkiQtRecDestroy(VkeQtRec_* qt);
+void VkiQtMbrAdd(VkeQtRec_* qt, VkeObjHdrRec_* hdr, const VkeBBox_* aabb);
+void VkiQtMbrDel(VkeObjHdrRec_* hdr);
+void VkiQtWalkDepthFirst(VkeQtRec_* qt, const VkeBBox_* aabb, VkiWorldDbNodeCb nodeCb, VkiWorldDbObjCb objCb,
+                         void* userData);
+void VkiQtWalkSegTest(VkeQtRec_* qt, VkeLine_* seg, void* paramPtr, int32_t xCoord, int32_t zCoord,
+                      int32_t level, VkiWorldDbNodeCb nodeCb, VkiWorldDbSegObjCb objCb, void* userData);
+VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_* hdr, VkeBBox_* box);
+
+// The shell's error console and progress display.
+void VkiShellConsoleClear();
+void VkiShellConsoleTextSet(int32_t row, int32_t column, const char* text);
+void VkeShellProgressEnable();
+void VkeShellProgressDisable();
+int32_t VkeShellProgressEnableCheck();
+
+// File access.
+const char* VkeFilePathMake(const char* subPath);
+
+// ===================== Test trace of the defaults
+
+enum WorldExternCall_ {
+  WORLD_EXTERN_EVENT_FIRE,
+  WORLD_EXTERN_EVENT_MBR_ARR_DESTROY,
+  WORLD_EXTERN_SCRIPT_LOAD_HOOK,
+  WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
+  WORLD_EXTERN_SCRIPT_MBR_DESTROY,
+  WORLD_EXTERN_SCRIPT_CALL_OUT,
+  WORLD_EXTERN_TRANSFORM_SYNC,
+  WORLD_EXTERN_CONSOLE_CLEAR,
+  WORLD_EXTERN_CONSOLE_TEXT,
+};
+
+// Called by the defaults with the call and its member (or event, or row); a test sets it.
+using WorldExternTraceFn = void (*)(WorldExternCall_ call, uint32_t guid, const char* text);
+WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn);
+// What the default VkiScriptCallOut answers into a "?" result (tests play the load script).
+using WorldExternCallOutFn = void (*)(uint32_t guidScript, const char* signature, uint32_t arg,
+                                      int32_t* answer);
+WorldExternCallOutFn WorldExternCallOutSet(WorldExternCallOutFn fn);

@@ -1,0 +1,138 @@
+// Disc errors: the load-error code and its countdown, the error callback's screens, the read test.
+#include <cstring>
+
+#include "Source/Shell/Shell.h"
+#include "Source/World/World.h"
+#include "Source/World/WorldExtern.h"
+#include "Source/World/WorldLocal.h"
+
+namespace {
+
+constexpr int32_t kErrorRowFirst = 14;
+
+struct WorldErrorMsg_ {
+  GcnDVDError code;
+  const char* rows[3];  // rows 14 to 16; null leaves a row empty
+};
+
+// The texts and their leading spaces are the screen's own. The default row says "Could", the bad
+// disc row "could".
+constexpr WorldErrorMsg_ kErrorMsgs[] = {
+    {GCN_ERROR_DOOR_OPEN,
+     {"                The Disc Cover is open. If you want to continue",
+      "                     the game, please close the Disc Cover.", nullptr}},
+    {GCN_ERROR_NO_DISK, {nullptr, "                Please insert the Gravelpitch Game Disc.", nullptr}},
+    {GCN_ERROR_WRONG_DISK, {nullptr, "                Please insert the Gravelpitch Game Disc.", nullptr}},
+    {GCN_ERROR_BAD_DISK,
+     {"                The Game Disc could not be read. Please read the",
+      "                      Nintendo GameCube Instruction Booklet",
+      "                             for more information."}},
+    {GCN_ERROR_FATAL,
+     {"                An error has occurred. Turn the power off and",
+      "                 refer to the Nintendo GameCube Instruction",
+      "                        Booklet for further instructions."}},
+};
+
+constexpr WorldErrorMsg_ kErrorMsgDefault = {
+    GCN_ERROR_NONE,
+    {"                The Game Disc Could not be read. Please read the",
+     "                      Nintendo GameCube Instruction Booklet",
+     "                             for more information."}};
+
+const WorldErrorMsg_& WorldErrorMsgFind(GcnDVDError error) {
+  for (const WorldErrorMsg_& msg : kErrorMsgs)
+    if (msg.code == error) return msg;
+  return kErrorMsgDefault;
+}
+
+// One whole frame with the message, the progress display held off for it.
+void WorldErrorScreenShow(GcnDVDError error) {
+  VkiShellConsoleClear();
+  const WorldErrorMsg_& msg = WorldErrorMsgFind(error);
+  for (int32_t i = 0; i < 3; ++i)
+    if (msg.rows[i] != nullptr) VkiShellConsoleTextSet(kErrorRowFirst + i, 0, msg.rows[i]);
+  VkeShellScreenClear(1, 1);
+  bool progress = VkeShellProgressEnableCheck() != 0;
+  VkeShellProgressDisable();
+  VkeShellScreenRefresh();
+  if (progress) VkeShellProgressEnable();
+}
+
+bool WorldFsStatusIs(int32_t status) {
+  return WorldSysFsStatusGet() == status;
+}
+
+}  // namespace
+
+// ===================== The code
+
+void WorldMbrLoadErrorCodeSet(int32_t code) {
+  worldObj.loadErrorCbCode = code;
+  worldObj.loadErrorCodeClearCountdown = 2;
+}
+
+void WorldMbrLoadErrorCodeClear() {
+  worldObj.loadErrorCbCode = GCN_ERROR_NONE;
+  worldObj.loadErrorCodeClearCountdown = 0;
+}
+
+int32_t VkiWorldMbrLoadErrorDiscAnyCheck() {
+  int32_t code = worldObj.loadErrorCbCode;
+  return code != GCN_ERROR_NONE && code != GCN_ERROR_BAD_USER_DATA;
+}
+
+int32_t VkiWorldMbrLoadErrorDiscFatalCheck() {
+  return worldObj.loadErrorCbCode == GCN_ERROR_FATAL;
+}
+
+// Runs inside the failing disc read, so it may present a frame (and a reset) in the middle of a
+// load callback.
+int32_t WorldMbrLoadErrorCallback(GcnDVDError error) {
+  WorldMbrLoadErrorCodeSet(error);
+  if (error == GCN_ERROR_BAD_USER_DATA) return 1;
+  if (worldObj.mbrLoadErrorScriptGuid != 0) {
+    VkiScriptCallOut(worldObj.mbrLoadErrorScriptGuid, 0, "I", static_cast<uint32_t>(error));
+    return 1;
+  }
+  WorldErrorScreenShow(error);
+  return 1;
+}
+
+// ===================== Status checks
+
+int32_t VkeWorldMbrLoadErrorDiscNoneCheck() {
+  return WorldFsStatusIs(4);
+}
+int32_t VkeWorldMbrLoadErrorDiscRetryCheck() {
+  return WorldFsStatusIs(6);
+}
+int32_t VkeWorldMbrLoadErrorDiscTrayOpenCheck() {
+  return WorldFsStatusIs(3);
+}
+int32_t VkeWorldMbrLoadErrorDiscWrongCheck() {
+  return WorldFsStatusIs(5);
+}
+int32_t VkeWorldMbrLoadErrorFatalCheck() {
+  return WorldFsStatusIs(7);
+}
+
+// ===================== Read test and refresh
+
+void VkiWorldReadAccessibleChk(const char* path) {
+  if (path == nullptr) path = "";
+  std::strncpy(worldObj.readTestPathname, path, sizeof worldObj.readTestPathname - 1);
+  worldObj.readTestPathname[sizeof worldObj.readTestPathname - 1] = '\0';
+}
+
+// The name is cleared before the read, since the read may present a frame whose scripts queue
+// another test.
+void WorldLoadErrorRefresh() {
+  if (worldObj.readTestPathname[0] != '\0') {
+    char name[sizeof worldObj.readTestPathname];
+    std::memcpy(name, worldObj.readTestPathname, sizeof name);
+    worldObj.readTestPathname[0] = '\0';
+    WorldSysReadTest(VkeFilePathMake(name));
+  }
+  if (worldObj.loadErrorCodeClearCountdown > 0 && --worldObj.loadErrorCodeClearCountdown == 0)
+    WorldMbrLoadErrorCodeClear();
+}

@@ -1,0 +1,66 @@
+// The disc file system's set-up at world boot, the path table and member file paths.
+#include <cstring>
+#include <vector>
+
+#include "Source/Common/BeReader.h"
+#include "Source/Shell/Shell.h"
+#include "Source/World/World.h"
+#include "Source/World/WorldLocal.h"
+
+namespace {
+
+constexpr const char* kPathTableName = "PATH.DAT";
+constexpr uint32_t kPathTableBytes = WORLD_MBR_QTY * 2;
+constexpr char kHexDigits[] = "0123456789abcdef";
+
+// A table that cannot be opened leaves no prefix, so every later member load fails.
+bool WorldPathTableRead() {
+  RwStream* stream = WorldSysStreamOpen(kPathTableName);
+  if (stream == nullptr) return true;
+  std::vector<uint8_t> bytes(kPathTableBytes);
+  bool read = WorldSysStreamRead(stream, bytes.data(), kPathTableBytes);
+  bool closed = WorldSysStreamClose(stream);
+  if (!read || !closed) return false;
+  for (uint32_t i = 0; i < WORLD_MBR_QTY; ++i) worldObj.worldMbrPath[i] = BeLoadU16(&bytes[i * 2]);
+  std::memcpy(worldObj.pathPrefix, "obj", 4);
+  return true;
+}
+
+void WorldPathTableDefault() {
+  for (uint32_t i = 0; i < WORLD_MBR_QTY; ++i) worldObj.worldMbrPath[i] = static_cast<uint16_t>(i >> 4);
+  std::strncpy(worldObj.pathPrefix, VkeShellPlatformNameGet(), sizeof worldObj.pathPrefix - 1);
+}
+
+}  // namespace
+
+// The disc stand-in reports ready as soon as its folder is open (a missing folder fails the
+// file system's creation instead), so the wait below ends unless a test forces another status.
+void WorldLoadBoot() {
+  WorldMbrLoadErrorCodeClear();
+  if (!WorldSysFsOpen()) {
+    VkeShellShutdown();
+    return;
+  }
+  while (WorldSysFsStatusGet() != 2) {
+  }
+  if (!WorldSysFileExist(kPathTableName)) {
+    WorldPathTableDefault();
+  } else if (!WorldPathTableRead()) {
+    VkeShellShutdown();
+  }
+}
+
+void WorldLoadQuit() {
+  WorldSysFsClose();
+}
+
+// "GCN/0/0/0/0000.OBJ" with the prefix, the entry's three directory digits and the identifier.
+void WorldMbrPathMake(uint32_t guid, char* out) {
+  std::memcpy(out, "GCN/0/0/0/0000.OBJ", 19);
+  uint16_t entry = worldObj.worldMbrPath[guid & WORLD_GUID_MAX];
+  out[4] = kHexDigits[(entry >> 8) & 0xF];
+  out[6] = kHexDigits[(entry >> 4) & 0xF];
+  out[8] = kHexDigits[entry & 0xF];
+  for (int i = 0; i < 4; ++i) out[10 + i] = kHexDigits[(guid >> (12 - 4 * i)) & 0xF];
+  std::strncpy(out, worldObj.pathPrefix, 3);
+}

@@ -1,0 +1,136 @@
+// The record walk shared by member files and embedded members, and the hand-over of the list.
+#include <cstdint>
+#include <cstdlib>
+
+#include "Source/Common/BeReader.h"
+#include "Source/Common/Log.h"
+#include "Source/Shell/Shell.h"
+#include "Source/World/World.h"
+#include "Source/World/WorldExtern.h"
+#include "Source/World/WorldLocal.h"
+
+namespace {
+
+bool ReadU8(RwStream* stream, uint8_t* out) {
+  return WorldSysStreamRead(stream, out, 1);
+}
+
+bool ReadU32(RwStream* stream, uint32_t* out) {
+  uint8_t bytes[4];
+  if (!WorldSysStreamRead(stream, bytes, 4)) return false;
+  *out = BeLoadU32(bytes);
+  return true;
+}
+
+bool WorldPlacedKindChk(uint8_t module) {
+  switch (module) {
+    case VKE_MODULE_ID_ACTOR:
+    case VKE_MODULE_ID_AREA:
+    case VKE_MODULE_ID_CAMERA:
+    case VKE_MODULE_ID_LIGHT:
+    case VKE_MODULE_ID_PARTICLE:
+    case VKE_MODULE_ID_SPRITE3D:
+    case VKE_MODULE_ID_TERRAIN:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A member file holds one list; a second replaces the first for later records, and the first
+// list's references stay held (its memory is given back).
+VkeRefRec_* WorldLoadListMake(WorldLoadList_* list, uint32_t qty) {
+  if (list->arr != nullptr) {
+    VkLog(VK_LOG_ERROR, "world: member %04x has a second reference list\n", VkiWorldMbrCurGuidGet());
+    std::free(list->arr);
+    *list = {};
+  }
+  list->arr = static_cast<VkeRefRec_*>(std::calloc(qty > 0 ? qty : 1, sizeof(VkeRefRec_)));
+  if (list->arr != nullptr) list->qty = static_cast<int32_t>(qty);
+  return list->arr;
+}
+
+// An embedded member's list keeps only valid identifiers and never loads: a member already loaded
+// gains a reference directly.
+uint32_t WorldLoadEntryEmbedded(uint32_t guid) {
+  if (guid == 0 || guid >= WORLD_MBR_QTY) return 0;
+  VkeObjHdrRec_* hdr = VkiWorldMbrGet(guid);
+  if (hdr != nullptr) WorldMbrRefCountRaise(hdr);
+  return guid;
+}
+
+// The count is refused when the 16-bit refQty cannot hold it or its entries overrun the bytes left.
+bool WorldLoadRefList(RwStream* stream, uint32_t size, uint32_t* consumed, WorldLoadList_* list,
+                      WorldLoadPath_ path) {
+  uint32_t qty;
+  if (size - *consumed < 4 || !ReadU32(stream, &qty)) return false;
+  *consumed += 4;
+  if (qty > INT16_MAX || qty > (size - *consumed) / 4) return false;
+  VkeRefRec_* arr = WorldLoadListMake(list, qty);
+  if (arr == nullptr) return false;
+  for (uint32_t i = 0; i < qty; ++i) {
+    uint32_t guid;
+    if (!ReadU32(stream, &guid)) return false;
+    *consumed += 4;
+    if (path == WORLD_LOAD_EMBEDDED) {
+      arr[i] = WorldLoadEntryEmbedded(guid);
+      continue;
+    }
+    arr[i] = guid;
+    if (guid != 0) WorldMbrRefCntInc(guid);
+    if (VkeShellShutdownCheck()) return false;
+  }
+  return true;
+}
+
+// The callback reads on from the stream position; a count beyond the bytes left fails the load.
+bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t* consumed,
+                       WorldLoadList_* list) {
+  if (module >= VKE_MODULE_ID_QTY || worldObj.worldMbrIoCbArr[module].loadCb == nullptr) return false;
+  VkeRefRec_* savedArr = worldObj.worldMbrIoCbRefGuidArr;
+  int32_t savedQty = worldObj.worldMbrIoCbRefGuidQty;
+  worldObj.worldMbrIoCbRefGuidArr = list->arr;
+  worldObj.worldMbrIoCbRefGuidQty = list->qty;
+  uint32_t result = worldObj.worldMbrIoCbArr[module].loadCb(stream);
+  worldObj.worldMbrIoCbRefGuidArr = savedArr;
+  worldObj.worldMbrIoCbRefGuidQty = savedQty;
+  if (result == 0 || result > size - *consumed) return false;
+  *consumed += result;
+  return !VkeShellShutdownCheck();
+}
+
+}  // namespace
+
+bool WorldLoadHeaderRead(RwStream* stream, uint32_t* size, uint8_t* module) {
+  return ReadU32(stream, size) && ReadU8(stream, module);
+}
+
+bool WorldLoadRecords(RwStream* stream, uint32_t size, uint32_t* consumed, WorldLoadList_* list,
+                      WorldLoadPath_ path) {
+  while (*consumed < size) {
+    uint8_t module;
+    if (!ReadU8(stream, &module)) return false;
+    *consumed += 1;
+    VkiWorldMbrCurModuleSet(module);
+    bool ok = module == VKE_MODULE_ID_WORLD ? WorldLoadRefList(stream, size, consumed, list, path)
+                                            : WorldLoadRecordCb(stream, module, size, consumed, list);
+    if (!ok) return false;
+    if (path == WORLD_LOAD_FILE) VkiWorldMbrCurModuleSet(0);
+  }
+  return true;
+}
+
+// A list the member holds already (bad data only) is given back with its references still held.
+void WorldLoadAttach(uint32_t guid, WorldLoadList_* list) {
+  VkeObjHdrRec_* hdr = VkiWorldMbrGet(guid);
+  if (hdr == nullptr) {
+    std::free(list->arr);
+    *list = {};
+    return;
+  }
+  if (hdr->refArr != nullptr && hdr->refArr != list->arr) std::free(hdr->refArr);
+  hdr->refArr = list->arr;
+  hdr->refQty = static_cast<int16_t>(list->qty);
+  *list = {};
+  if (WorldPlacedKindChk(hdr->module)) VkiTransformSync(hdr);
+}
