@@ -1,4 +1,8 @@
-// The Rtti module's script globals.
+// The type module's script globals.
 #include "Source/Rtti/Rtti.h"
+#include "Source/Script/ScriptCallIn.h"
 
-void VkiRttiModuleRegister() {}
+void VkiRttiModuleRegister() {
+  VkiScriptCallInReg(VkeRttiGuidGet, "VkgRttiGuidGet", "g>g");
+  VkiScriptCallInReg(VkeRttiMbrCk, "VkgRttiMbrCk", "gg>?");
+}

@@ -1,5 +1,6 @@
 // The shell's lifecycle: boot and quit order, the frame loop's modes, the disc-error latch,
 // restarts and the platform names.
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -161,6 +162,13 @@ TEST_F(ShellTest, MainEntryRunsFramesUntilShutdownThenTearsDown) {
                                     }};
   MainFrameOpsSet(&ops);
   VkeShellPlatformIdSet(0);
+  // Member 1 is there already, so the boot's load only counts a reference.
+  static const VkiWorldMbrIoRec_ io = {nullptr, [](VkeObjHdrRec_* hdr) { std::free(hdr); }};
+  VkiWorldMbrIoCbSet(VKE_MODULE_ID_RTTI, &io);
+  auto* root = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkeObjHdrRec_)));
+  root->guidObj = 1;
+  root->module = VKE_MODULE_ID_RTTI;
+  VkiWorldMbrSet(root);
   MainEntry();
   EXPECT_EQ(frames, 5);
   EXPECT_EQ(Count("boot"), SHELL_MODULE_QTY);

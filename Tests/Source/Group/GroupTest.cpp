@@ -1,0 +1,89 @@
+// Groups and packages: registration, member look-ups, embedded loads and their failures.
+#include <gtest/gtest.h>
+
+#include "Source/Group/Group.h"
+#include "Source/Rtti/Rtti.h"
+#include "Source/Shell/Shell.h"
+#include "Tests/Support/MbrBytes.h"
+
+namespace {
+
+MbrBytes& GroupIo(MbrBytes& b, uint8_t id, uint32_t guid, int32_t qty) {
+  return b.U8(VKE_MODULE_ID_GROUP).U8(id).U32(guid).S32(-1).S32(qty);
+}
+
+// A type member with no parent: the smallest member there is.
+std::vector<uint8_t> Leaf(uint32_t guid) {
+  MbrBytes b;
+  b.U8(VKE_MODULE_ID_RTTI).U32(guid).S32(-1);
+  return b.Member(VKE_MODULE_ID_RTTI);
+}
+
+class GroupTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VkiWorldMbrDestroyAll();
+    VkeShellModeSet(SHELL_MODE_RUN);
+    VkiRttiModuleBoot();
+    VkiGroupModuleBoot();
+  }
+  void TearDown() override { VkiWorldMbrDestroyAll(); }
+};
+
+TEST_F(GroupTest, GroupListsItsReferences) {
+  ASSERT_NE(MbrBytesLoad(0x41, Leaf(0x41)), 0u);
+  ASSERT_NE(MbrBytesLoad(0x42, Leaf(0x42)), 0u);
+  MbrBytes b;
+  b.Refs({0x41, 0x42});
+  GroupIo(b, 0, 0x40, 2);
+  ASSERT_EQ(MbrBytesLoad(0x40, b.Member(VKE_MODULE_ID_GROUP)), 5u + 13 + 14);
+  EXPECT_EQ(VkeGroupMbrQtyGet(0x40), 2);
+  EXPECT_EQ(VkeGroupMbrGuidGet(0x40, 0), 0x41u);
+  EXPECT_EQ(VkeGroupMbrGuidGet(0x40, 1), 0x42u);
+  for (int32_t bad : {-1, 2, 100}) EXPECT_EQ(VkeGroupMbrGuidGet(0x40, bad), 0u) << bad;
+  EXPECT_EQ(VkeGroupModuleIsObjChk(0x40), 1);
+  EXPECT_EQ(VkeGroupIsPackagerChk(0x40), 0);
+  EXPECT_EQ(VkeGroupModuleIsObjChk(0x41), 0);  // a member of another module
+  EXPECT_EQ(VkeGroupMbrQtyGet(0x41), 0);
+}
+
+TEST_F(GroupTest, OtherKindsCreateNothing) {
+  MbrBytes b;
+  GroupIo(b, 7, 0x43, 1);
+  EXPECT_EQ(MbrBytesLoad(0x43, b.Member(VKE_MODULE_ID_GROUP)), 5u + 1 + 13);
+  EXPECT_EQ(VkiWorldMbrGet(0x43), nullptr);
+}
+
+TEST_F(GroupTest, PackageLoadsItsEmbeddedMembersAndReleasesThemWhenDestroyed) {
+  ASSERT_NE(MbrBytesLoad(0x52, Leaf(0x52)), 0u);  // already loaded: gains a reference
+  MbrBytes b;
+  GroupIo(b, 1, 0x50, 2);
+  b.U32(0x51).Append(Leaf(0x51)).U32(0x52).Append(Leaf(0x52));
+  std::vector<uint8_t> pkg = b.Member(VKE_MODULE_ID_GROUP);
+  ASSERT_EQ(MbrBytesLoad(0x50, pkg), pkg.size());
+  EXPECT_EQ(VkeGroupIsPackagerChk(0x50), 1);
+  EXPECT_EQ(VkeGroupMbrQtyGet(0x50), 2);
+  ASSERT_NE(VkiWorldMbrGet(0x51), nullptr);
+  EXPECT_EQ(VkeWorldMbrRefCountGet(0x52), 2);
+  VkiWorldMbrUnload(0x50);
+  EXPECT_EQ(VkiWorldMbrGet(0x50), nullptr);
+  EXPECT_EQ(VkeWorldMbrRefCountGet(0x52), 1);
+  EXPECT_EQ(VkiWorldMbrGet(0x51), nullptr);  // its only reference was the package's
+}
+
+TEST_F(GroupTest, PackageCountsThatFail) {
+  struct Case {
+    int32_t qty;
+    const char* why;
+  } cases[] = {{0, "empty"}, {65536, "cut to 0"}, {-1, "65535 members, short read"}};
+  for (const Case& c : cases) {
+    MbrBytes b;
+    GroupIo(b, 1, 0x60, c.qty);
+    b.U32(0x61).Append(Leaf(0x61));
+    EXPECT_EQ(MbrBytesLoad(0x60, b.Member(VKE_MODULE_ID_GROUP)), 0u) << c.why;
+    EXPECT_EQ(VkiWorldMbrGet(0x60), nullptr) << c.why;
+    VkeShellModeSet(SHELL_MODE_RUN);
+  }
+}
+
+}  // namespace
