@@ -1,4 +1,9 @@
-// The Schedule module's script globals.
+// The schedule module's script globals.
 #include "Source/Schedule/Schedule.h"
+#include "Source/Script/ScriptCallIn.h"
 
-void VkiScheduleModuleRegister() {}
+void VkiScheduleModuleRegister() {
+  VkiScriptCallInReg(VkeScheduleOpponentGet, "VkgScheduleOpponentGet", "gii>i");
+  VkiScriptCallInReg(VkeScheduleVenueGet, "VkgScheduleVenueGet", "gii>?");
+  VkiScriptCallInReg(VkeScheduleGamePerTeamCntGet, "VkgScheduleGamePerTeamCntGet", "g>i");
+}

@@ -49,6 +49,9 @@ void VkiWorldMbrIoCbSet(uint32_t module, const VkiWorldMbrIoRec_* pair);
 // The reference list in force while a member file loads (resolves reference indices).
 uint32_t VkiWorldMbrIoCbGuidGet(int32_t index);
 void VkiWorldMbrIoCbGuidSet(int32_t index, uint32_t guid);
+// Bytes of the member file left for the record being read by a load callback: arrays whose size
+// comes from the file must fit in them before anything is allocated.
+uint32_t VkiWorldMbrIoCbBytesLeftGet();
 // Load one member embedded in a package stream; the bytes consumed, 0 on failure.
 uint32_t VkiWorldMbrStreamLoad(uint32_t guid, RwStream* stream);
 // Queue a one-byte read test of a file for the next world refresh.

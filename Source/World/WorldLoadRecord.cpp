@@ -11,6 +11,9 @@
 
 namespace {
 
+// Bytes of the member file left for the record a load callback is reading (its arrays must fit).
+uint32_t gIoBytesLeft = 0;
+
 bool ReadU8(RwStream* stream, uint8_t* out) {
   return WorldSysStreamRead(stream, out, 1);
 }
@@ -91,7 +94,10 @@ bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t
   int32_t savedQty = worldObj.worldMbrIoCbRefGuidQty;
   worldObj.worldMbrIoCbRefGuidArr = list->arr;
   worldObj.worldMbrIoCbRefGuidQty = list->qty;
+  uint32_t savedLeft = gIoBytesLeft;
+  gIoBytesLeft = size - *consumed;
   uint32_t result = worldObj.worldMbrIoCbArr[module].loadCb(stream);
+  gIoBytesLeft = savedLeft;
   worldObj.worldMbrIoCbRefGuidArr = savedArr;
   worldObj.worldMbrIoCbRefGuidQty = savedQty;
   if (result == 0 || result > size - *consumed) return false;
@@ -134,3 +140,5 @@ void WorldLoadAttach(uint32_t guid, WorldLoadList_* list) {
   *list = {};
   if (WorldPlacedKindChk(hdr->module)) VkiTransformSync(hdr);
 }
+
+uint32_t VkiWorldMbrIoCbBytesLeftGet() { return gIoBytesLeft; }
