@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "Platform/Rw/RwMemory.h"
 #include "Platform/Rw/RwStreamLocal.h"
 
 namespace {
@@ -25,14 +26,26 @@ bool MemWrite(RwStream* s, const void* buffer, RwUInt32 length) {
 
 }  // namespace
 
+RwStream* RwStreamRecordMake(RwStreamType type, RwStreamAccessType accessType) {
+  void* mem = RwMalloc(sizeof(RwStream), rwMEMHINTDUR_FUNCTION);
+  if (mem == nullptr) return nullptr;
+  RwStream* s = new (mem) RwStream{};
+  s->type = type;
+  s->access = accessType;
+  return s;
+}
+
+void RwStreamRecordFree(RwStream* stream) {
+  stream->~RwStream();
+  RwFree(stream);
+}
+
 RwStream* RwStreamOpen(RwStreamType type, RwStreamAccessType accessType, const void* data) {
   if (type == rwSTREAMMEMORY) {
     const RwMemory* mem = static_cast<const RwMemory*>(data);
     if (mem == nullptr || (mem->start == nullptr && mem->length != 0)) return nullptr;
-    RwStream* s = new (std::nothrow) RwStream{};
+    RwStream* s = RwStreamRecordMake(type, accessType);
     if (s == nullptr) return nullptr;
-    s->type = type;
-    s->access = accessType;
     s->memory = *mem;
     return s;
   }
@@ -43,7 +56,7 @@ RwBool RwStreamClose(RwStream* stream, void* data) {
   if (stream == nullptr) return FALSE;
   if (stream->type != rwSTREAMMEMORY) return RwStreamFileClose(stream, data);
   if (data != nullptr) static_cast<RwMemory*>(data)->length = stream->position;
-  delete stream;
+  RwStreamRecordFree(stream);
   return TRUE;
 }
 

@@ -1,6 +1,5 @@
 // File streams: renderer streams over the installed file functions (the disc is read-only).
 #include <cstdio>
-#include <new>
 
 #include "Platform/Rw/RwFile.h"
 #include "Platform/Rw/RwStreamLocal.h"
@@ -11,13 +10,11 @@ RwStream* RwStreamFileOpen(RwStreamType type, RwStreamAccessType accessType, con
   bool named = type == rwSTREAMFILENAME;
   void* file = named ? RwFopen(static_cast<const RwChar*>(data), "rb") : const_cast<void*>(data);
   if (file == nullptr) return nullptr;
-  RwStream* s = new (std::nothrow) RwStream{};
+  RwStream* s = RwStreamRecordMake(type, accessType);
   if (s == nullptr) {
     if (named) RwFclose(file);
     return nullptr;
   }
-  s->type = type;
-  s->access = accessType;
   s->file = file;
   s->ownsFile = named;
   return s;
@@ -25,7 +22,7 @@ RwStream* RwStreamFileOpen(RwStreamType type, RwStreamAccessType accessType, con
 
 RwBool RwStreamFileClose(RwStream* stream, void*) {
   bool ok = !stream->ownsFile || RwFclose(stream->file) == 0;
-  delete stream;
+  RwStreamRecordFree(stream);
   return ok ? TRUE : FALSE;
 }
 

@@ -12,6 +12,10 @@ struct RwStream {
   bool ownsFile;      // opened by name, so closed with the stream
 };
 
+// Stream records come from the renderer's memory functions (a stream lives while one load runs).
+RwStream* RwStreamRecordMake(RwStreamType type, RwStreamAccessType accessType);
+void RwStreamRecordFree(RwStream* stream);
+
 // File streams, provided by the file-system layer.
 RwStream* RwStreamFileOpen(RwStreamType type, RwStreamAccessType accessType, const void* data);
 RwBool RwStreamFileClose(RwStream* stream, void* data);

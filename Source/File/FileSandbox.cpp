@@ -1,4 +1,6 @@
 // The host sandbox: script-given names stay inside one folder, whatever they say.
+#include <sys/stat.h>
+
 #include <climits>
 #include <cstdlib>
 #include <cstring>
@@ -44,14 +46,31 @@ bool Writes(const char* mode) {
   return mode[0] != 'r' || std::strchr(mode, '+') != nullptr;
 }
 
-// Symbolic links inside the sandbox must not lead out of it either: the folder the file lands in,
-// resolved, has to be the sandbox or below it.
-bool Inside(const std::string& path) {
-  char base[PATH_MAX], dir[PATH_MAX];
-  std::string parent = std::filesystem::path(path).parent_path().string();
-  if (realpath(gSandbox.c_str(), base) == nullptr || realpath(parent.c_str(), dir) == nullptr) return false;
+bool Below(const char* base, const char* resolved) {
   size_t n = std::strlen(base);
-  return std::strncmp(dir, base, n) == 0 && (dir[n] == '\0' || dir[n] == '/' || base[n - 1] == '/');
+  return std::strncmp(resolved, base, n) == 0 &&
+         (resolved[n] == '\0' || resolved[n] == '/' || base[n - 1] == '/');
+}
+
+// Symbolic links inside the sandbox must not lead out of it either: the file itself when it
+// exists, else the folder it would land in, resolved, has to be inside the sandbox.
+bool Inside(const std::string& path) {
+  char base[PATH_MAX], resolved[PATH_MAX];
+  if (realpath(gSandbox.c_str(), base) == nullptr) return false;
+  if (realpath(path.c_str(), resolved) != nullptr) return Below(base, resolved);
+  std::string parent = std::filesystem::path(path).parent_path().string();
+  return realpath(parent.c_str(), resolved) != nullptr && Below(base, resolved);
+}
+
+// Only regular files: a folder opens on this host, but it is no file to a script.
+std::FILE* OpenRegular(const std::string& path, const char* mode) {
+  std::FILE* f = std::fopen(path.c_str(), mode);
+  struct stat st;
+  if (f != nullptr && (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))) {
+    std::fclose(f);
+    return nullptr;
+  }
+  return f;
 }
 
 }  // namespace
@@ -70,7 +89,7 @@ std::FILE* FileSandboxOpen(const char* name, const char* mode) {
   for (char& c : path) {
     if (c == '\\') c = '/';
   }
-  return Inside(path) ? std::fopen(path.c_str(), mode) : nullptr;
+  return Inside(path) ? OpenRegular(path, mode) : nullptr;
 }
 
 int64_t FileMeasure(std::FILE* f) {

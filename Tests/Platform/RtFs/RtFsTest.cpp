@@ -173,6 +173,29 @@ TEST_F(RtFsTest, InjectedErrorCallsBackInsideTheReadThenCompletesShort) {
   RwFclose(f);
 }
 
+// The error callback runs scripts, which may tear the file system down (a world quit) or close
+// the file being read: the read must touch neither afterwards.
+RwInt32 CloseEverything(RwInt32) {
+  RtFSManagerClose();
+  return 1;
+}
+
+TEST_F(RtFsTest, CallbackMayCloseTheFileSystemInsideTheRead) {
+  RtFSManagerClose();
+  RtFsHostRootSet(disc_.c_str());
+  ASSERT_TRUE(RtFSManagerOpen(1));
+  RtFileSystem* fs = RtGcnDVDFSystemInit(kFiles, buffer_.data(), 64, "FILE:", "FILE", CloseEverything);
+  ASSERT_TRUE(RtFSManagerRegister(fs));
+  RtFSManagerSetDefaultFileSystem(fs);
+  RwStream* s = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, "PATH.DAT");
+  ASSERT_NE(s, nullptr);
+  RtFsHostReadErrorSet(8, 1);
+  char buf[4];
+  EXPECT_EQ(RwStreamRead(s, buf, 4), 0u);
+  EXPECT_EQ(RtFSManagerGetDefaultFileSystem(), nullptr);
+  EXPECT_FALSE(RwStreamClose(s, nullptr));  // its file went with the file system
+}
+
 TEST_F(RtFsTest, StickyErrorFailsEveryReadUntilCleared) {
   RtFsHostReadErrorSet(4, -1);
   void* f = RwFopen("PATH.DAT", "rb");

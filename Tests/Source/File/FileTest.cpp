@@ -63,6 +63,7 @@ TEST_F(FileTest, SandboxRefusesEscapesAndMakesItsFolderForWrites) {
   EXPECT_TRUE(fs::exists(sandbox_ / "new.txt"));
   fs::create_directories(sandbox_ / "sub");
   fs::create_directory_symlink(root_, sandbox_ / "link");
+  fs::create_symlink(root_ / "outside.txt", sandbox_ / "alias.txt");
   const std::string absolute = (root_ / "outside.txt").string();
   const char* refused[] = {"../outside.txt",
                            "sub/../../outside.txt",
@@ -72,6 +73,8 @@ TEST_F(FileTest, SandboxRefusesEscapesAndMakesItsFolderForWrites) {
                            "..",
                            "link/outside.txt",
                            "link/new.txt",
+                           "alias.txt",  // a link to a file outside
+                           "sub",        // a folder is no file
                            "",
                            nullptr};
   for (const char* name : refused) {
