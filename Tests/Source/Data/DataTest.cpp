@@ -3,14 +3,14 @@
 
 #include "Source/Data/Data.h"
 #include "Source/Shell/Shell.h"
-#include "Tests/Support/MbrBytes.h"
+#include "Tests/Support/MemberBytes.h"
 
 namespace {
 
 constexpr uint32_t kTable = 0x70;
 
 std::vector<uint8_t> Table(uint32_t rows, uint32_t cols, std::vector<uint32_t> cells) {
-  MbrBytes b;
+  MemberBytes b;
   b.U8(VKE_MODULE_ID_DATA).U32(kTable).S32(-1).U32(rows).U32(cols);
   for (uint32_t c : cells) b.U32(c);
   return b.Member(VKE_MODULE_ID_DATA);
@@ -24,7 +24,7 @@ class DataTest : public ::testing::Test {
     VkiDataModuleBoot();
   }
   void TearDown() override { VkiWorldMbrDestroyAll(); }
-  void Load3x2() { ASSERT_NE(MbrBytesLoad(kTable, Table(3, 2, {1, 2, 3, 4, 5, 0x3FC00000})), 0u); }
+  void Load3x2() { ASSERT_NE(MemberBytesLoad(kTable, Table(3, 2, {1, 2, 3, 4, 5, 0x3FC00000})), 0u); }
 };
 
 TEST_F(DataTest, CellsAreRowByRowAndOutOfRangeGivesZero) {
@@ -83,12 +83,12 @@ TEST_F(DataTest, SizesThatOverflowOrOutrunTheFileAreRefused) {
     size_t cellsPresent;
   } cases[] = {{0x40000000, 1, 0}, {0x10000, 0x10000, 2}, {3, 2, 5}, {0xFFFFFFFF, 0xFFFFFFFF, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(MbrBytesLoad(kTable, Table(c.rows, c.cols, std::vector<uint32_t>(c.cellsPresent, 1))), 0u)
+    EXPECT_EQ(MemberBytesLoad(kTable, Table(c.rows, c.cols, std::vector<uint32_t>(c.cellsPresent, 1))), 0u)
         << c.rows << "x" << c.cols;
     EXPECT_EQ(VkiWorldMbrGet(kTable), nullptr);
     VkeShellModeSet(SHELL_MODE_RUN);
   }
-  EXPECT_NE(MbrBytesLoad(kTable, Table(0, 5, {})), 0u);  // an empty table is fine
+  EXPECT_NE(MemberBytesLoad(kTable, Table(0, 5, {})), 0u);  // an empty table is fine
   EXPECT_EQ(VkeDataUInt32Get(kTable, 0, 0), 0u);
 }
 

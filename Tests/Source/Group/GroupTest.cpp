@@ -4,17 +4,17 @@
 #include "Source/Group/Group.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
-#include "Tests/Support/MbrBytes.h"
+#include "Tests/Support/MemberBytes.h"
 
 namespace {
 
-MbrBytes& GroupIo(MbrBytes& b, uint8_t id, uint32_t guid, int32_t qty) {
+MemberBytes& GroupIo(MemberBytes& b, uint8_t id, uint32_t guid, int32_t qty) {
   return b.U8(VKE_MODULE_ID_GROUP).U8(id).U32(guid).S32(-1).S32(qty);
 }
 
 // A type member with no parent: the smallest member there is.
 std::vector<uint8_t> Leaf(uint32_t guid) {
-  MbrBytes b;
+  MemberBytes b;
   b.U8(VKE_MODULE_ID_RTTI).U32(guid).S32(-1);
   return b.Member(VKE_MODULE_ID_RTTI);
 }
@@ -31,12 +31,12 @@ class GroupTest : public ::testing::Test {
 };
 
 TEST_F(GroupTest, GroupListsItsReferences) {
-  ASSERT_NE(MbrBytesLoad(0x41, Leaf(0x41)), 0u);
-  ASSERT_NE(MbrBytesLoad(0x42, Leaf(0x42)), 0u);
-  MbrBytes b;
+  ASSERT_NE(MemberBytesLoad(0x41, Leaf(0x41)), 0u);
+  ASSERT_NE(MemberBytesLoad(0x42, Leaf(0x42)), 0u);
+  MemberBytes b;
   b.Refs({0x41, 0x42});
   GroupIo(b, 0, 0x40, 2);
-  ASSERT_EQ(MbrBytesLoad(0x40, b.Member(VKE_MODULE_ID_GROUP)), 5u + 13 + 14);
+  ASSERT_EQ(MemberBytesLoad(0x40, b.Member(VKE_MODULE_ID_GROUP)), 5u + 13 + 14);
   EXPECT_EQ(VkeGroupMbrQtyGet(0x40), 2);
   EXPECT_EQ(VkeGroupMbrGuidGet(0x40, 0), 0x41u);
   EXPECT_EQ(VkeGroupMbrGuidGet(0x40, 1), 0x42u);
@@ -48,19 +48,19 @@ TEST_F(GroupTest, GroupListsItsReferences) {
 }
 
 TEST_F(GroupTest, OtherKindsCreateNothing) {
-  MbrBytes b;
+  MemberBytes b;
   GroupIo(b, 7, 0x43, 1);
-  EXPECT_EQ(MbrBytesLoad(0x43, b.Member(VKE_MODULE_ID_GROUP)), 5u + 1 + 13);
+  EXPECT_EQ(MemberBytesLoad(0x43, b.Member(VKE_MODULE_ID_GROUP)), 5u + 1 + 13);
   EXPECT_EQ(VkiWorldMbrGet(0x43), nullptr);
 }
 
 TEST_F(GroupTest, PackageLoadsItsEmbeddedMembersAndReleasesThemWhenDestroyed) {
-  ASSERT_NE(MbrBytesLoad(0x52, Leaf(0x52)), 0u);  // already loaded: gains a reference
-  MbrBytes b;
+  ASSERT_NE(MemberBytesLoad(0x52, Leaf(0x52)), 0u);  // already loaded: gains a reference
+  MemberBytes b;
   GroupIo(b, 1, 0x50, 2);
   b.U32(0x51).Append(Leaf(0x51)).U32(0x52).Append(Leaf(0x52));
   std::vector<uint8_t> pkg = b.Member(VKE_MODULE_ID_GROUP);
-  ASSERT_EQ(MbrBytesLoad(0x50, pkg), pkg.size());
+  ASSERT_EQ(MemberBytesLoad(0x50, pkg), pkg.size());
   EXPECT_EQ(VkeGroupIsPackagerChk(0x50), 1);
   EXPECT_EQ(VkeGroupMbrQtyGet(0x50), 2);
   ASSERT_NE(VkiWorldMbrGet(0x51), nullptr);
@@ -77,10 +77,10 @@ TEST_F(GroupTest, PackageCountsThatFail) {
     const char* why;
   } cases[] = {{0, "empty"}, {65536, "cut to 0"}, {-1, "65535 members, short read"}};
   for (const Case& c : cases) {
-    MbrBytes b;
+    MemberBytes b;
     GroupIo(b, 1, 0x60, c.qty);
     b.U32(0x61).Append(Leaf(0x61));
-    EXPECT_EQ(MbrBytesLoad(0x60, b.Member(VKE_MODULE_ID_GROUP)), 0u) << c.why;
+    EXPECT_EQ(MemberBytesLoad(0x60, b.Member(VKE_MODULE_ID_GROUP)), 0u) << c.why;
     EXPECT_EQ(VkiWorldMbrGet(0x60), nullptr) << c.why;
     VkeShellModeSet(SHELL_MODE_RUN);
   }

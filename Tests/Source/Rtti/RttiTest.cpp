@@ -3,13 +3,13 @@
 
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
-#include "Tests/Support/MbrBytes.h"
+#include "Tests/Support/MemberBytes.h"
 
 namespace {
 
 // A type member whose parent is given by identifier (through its one-entry reference list).
 std::vector<uint8_t> TypeMember(uint32_t guid, uint32_t parent) {
-  MbrBytes b;
+  MemberBytes b;
   if (parent != 0) b.Refs({parent});
   b.U8(VKE_MODULE_ID_RTTI).U32(guid).S32(parent != 0 ? 0 : -1);
   return b.Member(VKE_MODULE_ID_RTTI);
@@ -27,10 +27,10 @@ class RttiTest : public ::testing::Test {
 
 TEST_F(RttiTest, ChainAnswersBothWaysAndBreaksWhereATypeIsMissing) {
   const uint32_t X = 0x10, Y = 0x11, Z = 0x12;
-  ASSERT_EQ(MbrBytesLoad(X, TypeMember(X, 0)), 5u + 1 + 8);
+  ASSERT_EQ(MemberBytesLoad(X, TypeMember(X, 0)), 5u + 1 + 8);
   // Z names Y before Y loads, so Z holds no reference on it and Y can be unloaded alone.
-  ASSERT_NE(MbrBytesLoad(Z, TypeMember(Z, Y)), 0u);
-  ASSERT_NE(MbrBytesLoad(Y, TypeMember(Y, X)), 0u);
+  ASSERT_NE(MemberBytesLoad(Z, TypeMember(Z, Y)), 0u);
+  ASSERT_NE(MemberBytesLoad(Y, TypeMember(Y, X)), 0u);
   EXPECT_EQ(VkeRttiGuidGet(Z), Y);
   EXPECT_EQ(VkiRttiMbrCk(X, Z), 1);
   EXPECT_EQ(VkiRttiMbrCk(Z, X), 0);
@@ -45,17 +45,17 @@ TEST_F(RttiTest, ChainAnswersBothWaysAndBreaksWhereATypeIsMissing) {
 
 TEST_F(RttiTest, LoopingChainEnds) {
   const uint32_t A = 0x20, B = 0x21, T = 0x22;
-  ASSERT_NE(MbrBytesLoad(A, TypeMember(A, B)), 0u);  // B is not loaded yet: A's parent stays B
-  ASSERT_NE(MbrBytesLoad(B, TypeMember(B, A)), 0u);
-  ASSERT_NE(MbrBytesLoad(T, TypeMember(T, 0)), 0u);
+  ASSERT_NE(MemberBytesLoad(A, TypeMember(A, B)), 0u);  // B is not loaded yet: A's parent stays B
+  ASSERT_NE(MemberBytesLoad(B, TypeMember(B, A)), 0u);
+  ASSERT_NE(MemberBytesLoad(T, TypeMember(T, 0)), 0u);
   EXPECT_EQ(VkiRttiMbrCk(T, A), 0);
   EXPECT_EQ(VkiRttiMbrCk(B, A), 1);
 }
 
 TEST_F(RttiTest, ShortRecordFailsTheLoad) {
-  MbrBytes b;
+  MemberBytes b;
   b.U8(VKE_MODULE_ID_RTTI).U32(0x30);  // parent index missing
-  EXPECT_EQ(MbrBytesLoad(0x30, b.Member(VKE_MODULE_ID_RTTI)), 0u);
+  EXPECT_EQ(MemberBytesLoad(0x30, b.Member(VKE_MODULE_ID_RTTI)), 0u);
   EXPECT_EQ(VkiWorldMbrGet(0x30), nullptr);
 }
 

@@ -3,14 +3,14 @@
 
 #include "Source/Schedule/Schedule.h"
 #include "Source/Shell/Shell.h"
-#include "Tests/Support/MbrBytes.h"
+#include "Tests/Support/MemberBytes.h"
 
 namespace {
 
 constexpr uint32_t kSched = 0x90;
 
 std::vector<uint8_t> League(int32_t teams, int32_t games, std::vector<uint32_t> entries) {
-  MbrBytes b;
+  MemberBytes b;
   b.U8(VKE_MODULE_ID_SCHEDULE).U32(kSched).S32(-1).S32(teams).S32(2).S32(games);
   for (uint32_t e : entries) b.U32(e);
   return b.Member(VKE_MODULE_ID_SCHEDULE);
@@ -28,7 +28,7 @@ class ScheduleTest : public ::testing::Test {
 
 TEST_F(ScheduleTest, OpponentAndVenue) {
   // Two teams, two games each: team 0 hosts 1, then visits 1; team 1 the other way round.
-  ASSERT_NE(MbrBytesLoad(kSched, League(2, 2, {0x0101, 0x0001, 0x0000, 0x0100})), 0u);
+  ASSERT_NE(MemberBytesLoad(kSched, League(2, 2, {0x0101, 0x0001, 0x0000, 0x0100})), 0u);
   EXPECT_EQ(VkeScheduleGamePerTeamCntGet(kSched), 2);
   EXPECT_EQ(VkeScheduleOpponentGet(kSched, 0, 0), 1);
   EXPECT_EQ(VkeScheduleVenueGet(kSched, 0, 0), 1);
@@ -49,12 +49,12 @@ TEST_F(ScheduleTest, BadCountsAreRefused) {
     size_t present;
   } cases[] = {{-1, 2, 0}, {2, -3, 0}, {0x10000, 0x10000, 4}, {2, 2, 3}, {0x7FFFFFFF, 0x7FFFFFFF, 0}};
   for (const Case& c : cases) {
-    EXPECT_EQ(MbrBytesLoad(kSched, League(c.teams, c.games, std::vector<uint32_t>(c.present, 1))), 0u)
+    EXPECT_EQ(MemberBytesLoad(kSched, League(c.teams, c.games, std::vector<uint32_t>(c.present, 1))), 0u)
         << c.teams << "x" << c.games;
     EXPECT_EQ(VkiWorldMbrGet(kSched), nullptr);
     VkeShellModeSet(SHELL_MODE_RUN);
   }
-  EXPECT_NE(MbrBytesLoad(kSched, League(3, 0, {})), 0u);
+  EXPECT_NE(MemberBytesLoad(kSched, League(3, 0, {})), 0u);
   EXPECT_EQ(VkeScheduleOpponentGet(kSched, 0, 0), -1);
 }
 
