@@ -1,6 +1,4 @@
 // Script file handles: open files behind a handle table, and the stream operations on them.
-#include <cstring>
-
 #include "Source/Common/Handle.h"
 #include "Source/File/File.h"
 #include "Source/File/FileLocal.h"
