@@ -1,0 +1,180 @@
+// Camera records, their settings and the stack of open update passes.
+#include "Platform/Rw/RwCameraLocal.h"
+
+#include <cstring>
+
+#include "Platform/Rw/RwEngine.h"
+#include "Platform/Rw/RwHostFail.h"
+#include "Platform/Rw/RwMemory.h"
+#include "Platform/Rw/RwPixel.h"
+#include "Platform/Rw/RwRasterLocal.h"
+
+namespace {
+
+constexpr RwUInt32 kCameraHint = rwMEMHINTDUR_EVENT | 0x05;
+constexpr int kMaxPasses = 8;
+RwCamera* gPasses[kMaxPasses];
+int gPassCount = 0;
+
+void PassRemove(const RwCamera* camera) {
+  int kept = 0;
+  for (int i = 0; i < gPassCount; ++i) {
+    if (gPasses[i] != camera) gPasses[kept++] = gPasses[i];
+  }
+  gPassCount = kept;
+  RwEngineInstance->curCamera = gPassCount > 0 ? gPasses[gPassCount - 1] : nullptr;
+}
+
+void ClearImage(RwRaster* r, RwRGBA color) {
+  RwUInt8* row = RwRasterPixels(r);
+  if (row == nullptr || r->depth <= 8) return;
+  for (RwInt32 x = 0; x < r->width; ++x) RwRasterPixelSet(r, x, 0, color);
+  size_t bytes = size_t(r->width) * size_t(r->depth / 8);
+  for (RwInt32 y = 1; y < r->height; ++y) std::memcpy(row + size_t(y) * r->stride, row, bytes);
+}
+
+void ClearDepth(RwRaster* r) {
+  RwUInt8* row = RwRasterPixels(r);
+  if (row == nullptr || r->depth != 32) return;
+  const float far = 1.0f;
+  for (RwInt32 y = 0; y < r->height; ++y, row += r->stride) {
+    for (RwInt32 x = 0; x < r->width; ++x) std::memcpy(row + size_t(x) * 4, &far, 4);
+  }
+}
+
+}  // namespace
+
+RwCamera* RwCameraCreate() {
+  if (RwHostFailCheck("RwCameraCreate")) return nullptr;
+  RwCamera* c = static_cast<RwCamera*>(RwCalloc(1, sizeof(RwCamera), kCameraHint));
+  if (c == nullptr) return nullptr;
+  c->projection = rwPERSPECTIVE;
+  c->viewWindow = {1.0f, 1.0f};
+  c->nearPlane = 0.05f;
+  c->farPlane = 10.0f;
+  c->fogPlane = 5.0f;
+  return c;
+}
+
+RwBool RwCameraDestroy(RwCamera* camera) {
+  if (camera == nullptr) return FALSE;
+  PassRemove(camera);
+  RwObjectHasFrameSetFrame(&camera->object, nullptr);
+  RwFree(camera);
+  return TRUE;
+}
+
+RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame) {
+  if (camera == nullptr) return nullptr;
+  RwObjectHasFrameSetFrame(&camera->object, frame);
+  return camera;
+}
+
+RwFrame* RwCameraGetFrame(const RwCamera* camera) {
+  return camera ? camera->object.frame : nullptr;
+}
+
+RwCamera* RwCameraSetRaster(RwCamera* camera, RwRaster* raster) {
+  if (camera == nullptr) return nullptr;
+  camera->raster = RwRasterGetHandle(raster);
+  return camera;
+}
+
+RwRaster* RwCameraGetRaster(const RwCamera* camera) {
+  return camera ? RwRasterFromHandle(camera->raster) : nullptr;
+}
+
+RwCamera* RwCameraSetZRaster(RwCamera* camera, RwRaster* raster) {
+  if (camera == nullptr) return nullptr;
+  camera->zRaster = RwRasterGetHandle(raster);
+  return camera;
+}
+
+RwRaster* RwCameraGetZRaster(const RwCamera* camera) {
+  return camera ? RwRasterFromHandle(camera->zRaster) : nullptr;
+}
+
+RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow) {
+  if (camera == nullptr || viewWindow == nullptr || !(viewWindow->x > 0.0f) || !(viewWindow->y > 0.0f)) {
+    return nullptr;
+  }
+  camera->viewWindow = *viewWindow;
+  return camera;
+}
+
+const RwV2d* RwCameraGetViewWindow(const RwCamera* camera) {
+  return camera ? &camera->viewWindow : nullptr;
+}
+
+RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal value) {
+  if (camera == nullptr || !(value > 0.0f) || !(value < camera->farPlane)) return nullptr;
+  camera->nearPlane = value;
+  return camera;
+}
+
+RwReal RwCameraGetNearClipPlane(const RwCamera* camera) {
+  return camera ? camera->nearPlane : 0.0f;
+}
+
+RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal value) {
+  if (camera == nullptr || !(value > camera->nearPlane)) return nullptr;
+  camera->farPlane = value;
+  return camera;
+}
+
+RwReal RwCameraGetFarClipPlane(const RwCamera* camera) {
+  return camera ? camera->farPlane : 0.0f;
+}
+
+RwCamera* RwCameraSetFogDistance(RwCamera* camera, RwReal distance) {
+  if (camera == nullptr) return nullptr;
+  camera->fogPlane = distance;
+  return camera;
+}
+
+RwReal RwCameraGetFogDistance(const RwCamera* camera) {
+  return camera ? camera->fogPlane : 0.0f;
+}
+
+RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection) {
+  if (camera == nullptr || (projection != rwPERSPECTIVE && projection != rwPARALLEL)) return nullptr;
+  if (RwHostFailCheck("RwCameraSetProjection")) return nullptr;
+  camera->projection = projection;
+  return camera;
+}
+
+RwCameraProjection RwCameraGetProjection(const RwCamera* camera) {
+  return camera ? camera->projection : rwNACAMERAPROJECTION;
+}
+
+RwCamera* RwCameraBeginUpdate(RwCamera* camera) {
+  if (camera == nullptr) return nullptr;
+  PassRemove(camera);
+  if (gPassCount == kMaxPasses) return nullptr;
+  gPasses[gPassCount++] = camera;
+  RwEngineInstance->curCamera = camera;
+  return camera;
+}
+
+RwCamera* RwCameraEndUpdate(RwCamera* camera) {
+  if (camera == nullptr) return nullptr;
+  PassRemove(camera);
+  return camera;
+}
+
+RwCamera* RwCameraGetCurrentCamera() {
+  return RwEngineInstance->curCamera;
+}
+
+RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* color, RwInt32 clearMode) {
+  if (camera == nullptr) return nullptr;
+  RwRaster* image = RwCameraGetRaster(camera);
+  RwRaster* depth = RwCameraGetZRaster(camera);
+  if ((clearMode & rwCAMERACLEARIMAGE) && image != nullptr && color != nullptr) ClearImage(image, *color);
+  if ((clearMode & rwCAMERACLEARZ) && depth != nullptr) ClearDepth(depth);
+  return camera;
+}
+
+RwBool RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool) {
+  return raster != nullptr ? TRUE : FALSE;
+}

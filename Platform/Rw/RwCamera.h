@@ -1,0 +1,59 @@
+// Cameras: frame, colour and depth rasters, view window, clip planes, update passes and frustum tests.
+//
+// View convention, shared by projection, the view matrix, picking and the frustum test: frames are
+// right-handed (right x up = at); a camera looks along its at-axis with up on top, so its right axis
+// points to the viewer's left. The view matrix V maps a world point X to p = X . V with
+// (p.x / p.z, p.y / p.z) = (0, 0) at the top-left of the camera's raster and (1, 1) at its
+// bottom-right, and p.z the depth along the at-axis. The view window (wx, wy) is the half extent of
+// the view at distance 1. A parallel camera's view matrix gives (p.x, p.y) in those units directly.
+#pragma once
+
+#include "Platform/Rw/RwTypes.h"
+
+enum RwCameraProjection { rwNACAMERAPROJECTION = 0, rwPERSPECTIVE = 1, rwPARALLEL = 2 };
+enum RwCameraClearMode { rwCAMERACLEARIMAGE = 0x1, rwCAMERACLEARZ = 0x2, rwCAMERACLEARSTENCIL = 0x4 };
+enum RwFrustumTestResult { rwSPHEREOUTSIDE = 0, rwSPHEREBOUNDARY = 1, rwSPHEREINSIDE = 2 };
+enum RwRasterFlipMode { rwRASTERFLIPDONTWAIT = 0, rwRASTERFLIPWAITVSYNC = 1 };
+
+// Perspective, no rasters, no frame, view window (1, 1), near 0.05, far 10.
+RwCamera* RwCameraCreate();
+// Leaves the rasters and the frame; destroying the current camera closes its pass.
+RwBool RwCameraDestroy(RwCamera* camera);
+RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame);
+RwFrame* RwCameraGetFrame(const RwCamera* camera);
+// The camera keeps raster handles: a destroyed raster reads back as null.
+RwCamera* RwCameraSetRaster(RwCamera* camera, RwRaster* raster);
+RwRaster* RwCameraGetRaster(const RwCamera* camera);
+RwCamera* RwCameraSetZRaster(RwCamera* camera, RwRaster* raster);
+RwRaster* RwCameraGetZRaster(const RwCamera* camera);
+RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow);
+const RwV2d* RwCameraGetViewWindow(const RwCamera* camera);
+// Planes must be positive; a near plane at or beyond the far plane is refused.
+RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal value);
+RwReal RwCameraGetNearClipPlane(const RwCamera* camera);
+RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal value);
+RwReal RwCameraGetFarClipPlane(const RwCamera* camera);
+// Where linear fog starts, along the at-axis.
+RwCamera* RwCameraSetFogDistance(RwCamera* camera, RwReal distance);
+RwReal RwCameraGetFogDistance(const RwCamera* camera);
+RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection);
+RwCameraProjection RwCameraGetProjection(const RwCamera* camera);
+
+// Opens the camera's pass: it becomes the current camera until its end. A pass opened inside
+// another (a present from inside a disc read) hands the current camera back to the outer one.
+RwCamera* RwCameraBeginUpdate(RwCamera* camera);
+RwCamera* RwCameraEndUpdate(RwCamera* camera);
+RwCamera* RwCameraGetCurrentCamera();
+// Clears only inside the camera's rasters (a view clears its rectangle alone).
+RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* color, RwInt32 clearMode);
+RwCamera* RwCameraShowRaster(RwCamera* camera, void* dev, RwUInt32 flags);
+
+// The view matrix of the convention above, from the frame's present world matrix. Null without a
+// frame or when the frame's matrix cannot be inverted.
+const RwMatrix* RwCameraGetViewMatrix(RwCamera* camera);
+// Inside: wholly within all six planes; boundary: crossing one; outside: wholly beyond one.
+RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere);
+
+// Makes a camera-texture raster's rendered pixels current for texturing; drawing writes straight
+// into the raster on the host, so there is nothing to copy.
+RwBool RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool mipmap);

@@ -1,0 +1,167 @@
+// Frame trees: linking, lazy world matrices and object notification.
+#include "Platform/Rw/RwFrame.h"
+
+#include "Platform/Rw/RwMemory.h"
+
+namespace {
+
+constexpr RwUInt32 kFrameHint = rwMEMHINTDUR_EVENT | 0x0E;
+RwInt32 gPluginSlots = 0;
+
+void Unlink(RwFrame* child) {
+  RwFrame* parent = child->parent;
+  if (parent == nullptr) return;
+  RwFrame** link = &parent->child;
+  while (*link != nullptr && *link != child) link = &(*link)->next;
+  if (*link == child) *link = child->next;
+  child->parent = nullptr;
+  child->next = nullptr;
+}
+
+// Marks a subtree stale and tells its objects; every change of a modelling matrix ends here.
+void Invalidate(RwFrame* frame) {
+  frame->ltmStale = 1;
+  for (RwObjectHasFrame* o = frame->objects; o != nullptr; o = o->next) {
+    if (o->sync != nullptr) o->sync(o);
+  }
+  for (RwFrame* c = frame->child; c != nullptr; c = c->next) Invalidate(c);
+}
+
+bool IsAncestorOrSelf(const RwFrame* candidate, const RwFrame* frame) {
+  for (const RwFrame* f = frame; f != nullptr; f = f->parent) {
+    if (f == candidate) return true;
+  }
+  return false;
+}
+
+void DetachObjects(RwFrame* frame) {
+  while (RwObjectHasFrame* o = frame->objects) {
+    frame->objects = o->next;
+    o->frame = nullptr;
+    o->next = nullptr;
+  }
+}
+
+}  // namespace
+
+RwFrame* RwFrameCreate() {
+  RwFrame* f = static_cast<RwFrame*>(RwCalloc(1, sizeof(RwFrame), kFrameHint));
+  if (f == nullptr) return nullptr;
+  RwMatrixSetIdentity(&f->modelling);
+  RwMatrixSetIdentity(&f->ltm);
+  return f;
+}
+
+RwBool RwFrameDestroy(RwFrame* frame) {
+  if (frame == nullptr) return FALSE;
+  Unlink(frame);
+  while (RwFrame* c = frame->child) {
+    Unlink(c);
+    Invalidate(c);
+  }
+  DetachObjects(frame);
+  RwFree(frame);
+  return TRUE;
+}
+
+RwBool RwFrameDestroyHierarchy(RwFrame* frame) {
+  if (frame == nullptr) return FALSE;
+  while (frame->child != nullptr) RwFrameDestroyHierarchy(frame->child);
+  return RwFrameDestroy(frame);
+}
+
+RwMatrix* RwFrameGetMatrix(RwFrame* frame) {
+  return frame != nullptr ? &frame->modelling : nullptr;
+}
+
+RwMatrix* RwFrameGetLTM(RwFrame* frame) {
+  if (frame == nullptr) return nullptr;
+  if (frame->parent == nullptr) {
+    frame->ltm = frame->modelling;
+  } else if (frame->ltmStale != 0 || frame->parent->ltmStale != 0) {
+    RwMatrixMultiply(&frame->ltm, &frame->modelling, RwFrameGetLTM(frame->parent));
+  }
+  frame->ltmStale = 0;
+  return &frame->ltm;
+}
+
+RwFrame* RwFrameSetIdentity(RwFrame* frame) {
+  if (frame == nullptr) return nullptr;
+  RwMatrixSetIdentity(&frame->modelling);
+  return RwFrameUpdateObjects(frame);
+}
+
+RwFrame* RwFrameTransform(RwFrame* frame, const RwMatrix* matrix, RwOpCombineType combine) {
+  if (frame == nullptr || RwMatrixTransform(&frame->modelling, matrix, combine) == nullptr) return nullptr;
+  return RwFrameUpdateObjects(frame);
+}
+
+RwFrame* RwFrameTranslate(RwFrame* frame, const RwV3d* v, RwOpCombineType combine) {
+  if (frame == nullptr || RwMatrixTranslate(&frame->modelling, v, combine) == nullptr) return nullptr;
+  return RwFrameUpdateObjects(frame);
+}
+
+RwFrame* RwFrameRotate(RwFrame* frame, const RwV3d* axis, RwReal angle, RwOpCombineType combine) {
+  if (frame == nullptr || RwMatrixRotate(&frame->modelling, axis, angle, combine) == nullptr) return nullptr;
+  return RwFrameUpdateObjects(frame);
+}
+
+RwFrame* RwFrameAddChild(RwFrame* parent, RwFrame* child) {
+  if (parent == nullptr || child == nullptr || IsAncestorOrSelf(child, parent)) return nullptr;
+  Unlink(child);
+  child->parent = parent;
+  child->next = parent->child;
+  parent->child = child;
+  Invalidate(child);
+  return parent;
+}
+
+RwFrame* RwFrameRemoveChild(RwFrame* child) {
+  if (child == nullptr || child->parent == nullptr) return nullptr;
+  Unlink(child);
+  Invalidate(child);
+  return child;
+}
+
+RwFrame* RwFrameGetParent(const RwFrame* frame) {
+  return frame != nullptr ? frame->parent : nullptr;
+}
+
+RwFrame* RwFrameGetRoot(RwFrame* frame) {
+  while (frame != nullptr && frame->parent != nullptr) frame = frame->parent;
+  return frame;
+}
+
+RwFrame* RwFrameForAllChildren(RwFrame* frame, RwFrameCallBack cb, void* data) {
+  if (frame == nullptr || cb == nullptr) return nullptr;
+  for (RwFrame* c = frame->child; c != nullptr;) {
+    RwFrame* next = c->next;
+    if (cb(c, data) == nullptr) break;
+    c = next;
+  }
+  return frame;
+}
+
+RwFrame* RwFrameUpdateObjects(RwFrame* frame) {
+  if (frame != nullptr) Invalidate(frame);
+  return frame;
+}
+
+void RwObjectHasFrameSetFrame(RwObjectHasFrame* object, RwFrame* frame) {
+  if (object == nullptr) return;
+  if (RwFrame* old = object->frame) {
+    RwObjectHasFrame** link = &old->objects;
+    while (*link != nullptr && *link != object) link = &(*link)->next;
+    if (*link == object) *link = object->next;
+  }
+  object->frame = frame;
+  object->next = nullptr;
+  if (frame == nullptr) return;
+  object->next = frame->objects;
+  frame->objects = object;
+  if (object->sync != nullptr) object->sync(object);
+}
+
+RwInt32 RwFrameRegisterPluginSlot() {
+  return gPluginSlots < rwFRAMEPLUGINSLOTS ? gPluginSlots++ : -1;
+}

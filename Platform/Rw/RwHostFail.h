@@ -1,0 +1,8 @@
+// Failure injection for the renderer stand-in: tests make one named call fail once.
+#pragma once
+
+// The next call of the named stand-in function fails (at most 8 pending names).
+void RwHostFailNext(const char* functionName);
+// True once when a failure is pending for the name; the stand-in calls it at each fallible step.
+bool RwHostFailCheck(const char* functionName);
+void RwHostFailClear();

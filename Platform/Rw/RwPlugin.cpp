@@ -1,0 +1,69 @@
+// Plugin attach bookkeeping: each attach records itself and can be made to fail for tests.
+#include "Platform/Rw/RwPlugin.h"
+
+#include <cstring>
+
+#include "Platform/Rw/RwEngine.h"
+#include "Platform/Rw/RwHostFail.h"
+
+namespace {
+
+const char* const kPlugins[] = {
+    "RpWorldPluginAttach",     "RtAnimInitialize",       "RpSkinPluginAttach",  "RpSplinePluginAttach",
+    "RpMatFXPluginAttach",     "RpPTankPluginAttach",    "RpHAnimPluginAttach", "RpTeamPluginAttach",
+    "RpLODAtomicPluginAttach", "RpUserDataPluginAttach",
+};
+constexpr int kPluginCount = sizeof kPlugins / sizeof kPlugins[0];
+bool gAttached[kPluginCount];
+
+int IndexOf(const char* name) {
+  for (int i = 0; i < kPluginCount; ++i) {
+    if (std::strcmp(kPlugins[i], name) == 0) return i;
+  }
+  return -1;
+}
+
+// Plugins attach after init and before open, as the console's renderer requires.
+RwBool Attach(int index) {
+  if (RwEngineHostStage() != RW_STAGE_INIT || RwHostFailCheck(kPlugins[index])) return FALSE;
+  gAttached[index] = true;
+  return TRUE;
+}
+
+}  // namespace
+
+RwBool RpWorldPluginAttach() {
+  return Attach(0);
+}
+RwBool RtAnimInitialize() {
+  return Attach(1);
+}
+RwBool RpSkinPluginAttach() {
+  return Attach(2);
+}
+RwBool RpSplinePluginAttach() {
+  return Attach(3);
+}
+RwBool RpMatFXPluginAttach() {
+  return Attach(4);
+}
+RwBool RpPTankPluginAttach() {
+  return Attach(5);
+}
+RwBool RpHAnimPluginAttach() {
+  return Attach(6);
+}
+RwBool RpTeamPluginAttach() {
+  return Attach(7);
+}
+RwBool RpLODAtomicPluginAttach() {
+  return Attach(8);
+}
+RwBool RpUserDataPluginAttach() {
+  return Attach(9);
+}
+
+RwBool RwHostPluginIsAttached(const char* attachName) {
+  int i = attachName != nullptr ? IndexOf(attachName) : -1;
+  return i >= 0 && gAttached[i] && RwEngineHostStage() != RW_STAGE_NONE ? TRUE : FALSE;
+}

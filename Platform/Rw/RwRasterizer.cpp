@@ -1,0 +1,123 @@
+// Triangle setup and scan conversion with exact integer edge functions.
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <utility>
+
+#include "Platform/Rw/RwRasterizerLocal.h"
+#include "Platform/Rw/RwRenderState.h"
+#include "Source/Common/Saturate.h"
+
+namespace {
+
+constexpr RwReal kSubpixel = 16.0f;
+
+struct Edge {
+  int64_t dx, dy;  // edge vector in 1/16 pixels
+  int64_t bias;    // 0 on top and left edges, -1 elsewhere (top-left fill rule)
+};
+
+int64_t Snap(RwReal v) {
+  return VkSatS32(std::floor(v * kSubpixel + 0.5f));
+}
+
+Edge MakeEdge(int64_t x0, int64_t y0, int64_t x1, int64_t y1) {
+  int64_t dx = x1 - x0, dy = y1 - y0;
+  bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+  return {dx, dy, topLeft ? 0 : -1};
+}
+
+int64_t EdgeAt(const Edge& e, int64_t x0, int64_t y0, int64_t px, int64_t py) {
+  return e.dx * (py - y0) - e.dy * (px - x0);
+}
+
+RwInt32 ClampI(int64_t v, RwInt32 lo, RwInt32 hi) {
+  return v < lo ? lo : (v > hi ? hi : RwInt32(v));
+}
+
+// Per-vertex values premultiplied by q, so screen-linear sums divide back to perspective-correct ones.
+struct Setup {
+  RwRzVertex v[3];
+  bool divide;
+};
+
+Setup Prepare(const RwRzVertex* in[3], bool perspective) {
+  Setup s{{*in[0], *in[1], *in[2]}, false};
+  s.divide = perspective && !(in[0]->q == in[1]->q && in[1]->q == in[2]->q);
+  if (!s.divide) return s;
+  for (RwRzVertex& v : s.v) {
+    v.r *= v.q, v.g *= v.q, v.b *= v.q, v.a *= v.q;
+    v.u *= v.q, v.v *= v.q, v.fog *= v.q;
+  }
+  return s;
+}
+
+RwRzVertex Interpolate(const Setup& s, RwReal l0, RwReal l1, RwReal l2) {
+  const RwRzVertex &a = s.v[0], &b = s.v[1], &c = s.v[2];
+  RwRzVertex o;
+  o.x = o.y = 0.0f;
+  o.z = l0 * a.z + l1 * b.z + l2 * c.z;
+  o.q = l0 * a.q + l1 * b.q + l2 * c.q;
+  RwReal k = s.divide && o.q != 0.0f ? 1.0f / o.q : 1.0f;
+  o.r = (l0 * a.r + l1 * b.r + l2 * c.r) * k;
+  o.g = (l0 * a.g + l1 * b.g + l2 * c.g) * k;
+  o.b = (l0 * a.b + l1 * b.b + l2 * c.b) * k;
+  o.a = (l0 * a.a + l1 * b.a + l2 * c.a) * k;
+  o.u = (l0 * a.u + l1 * b.u + l2 * c.u) * k;
+  o.v = (l0 * a.v + l1 * b.v + l2 * c.v) * k;
+  o.fog = (l0 * a.fog + l1 * b.fog + l2 * c.fog) * k;
+  return o;
+}
+
+bool Culled(RwInt32 cull, int64_t area) {
+  if (cull == rwCULLMODECULLBACK) return area < 0;
+  if (cull == rwCULLMODECULLFRONT) return area > 0;
+  return false;
+}
+
+RwRGBA FlatColour(const RwRzVertex& v) {
+  auto c = [](RwReal f) { return RwUInt8(f <= 0.0f ? 0 : (f >= 255.0f ? 255 : VkSatS32(f + 0.5f))); };
+  return {c(v.r), c(v.g), c(v.b), c(v.a)};
+}
+
+// One triangle already inside the guard band.
+void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c) {
+  const RwRzVertex* v[3] = {&a, &b, &c};
+  int64_t x[3], y[3];
+  for (int i = 0; i < 3; ++i) x[i] = Snap(v[i]->x), y[i] = Snap(v[i]->y);
+  int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
+  if (area == 0 || Culled(ctx.cull, area)) return;
+  RwRGBA flat = FlatColour(a);
+  if (area < 0) {
+    std::swap(v[1], v[2]), std::swap(x[1], x[2]), std::swap(y[1], y[2]);
+    area = -area;
+  }
+  Setup s = Prepare(v, ctx.perspective);
+  Edge e12 = MakeEdge(x[1], y[1], x[2], y[2]), e20 = MakeEdge(x[2], y[2], x[0], y[0]);
+  Edge e01 = MakeEdge(x[0], y[0], x[1], y[1]);
+  RwInt32 minX = ClampI((std::min({x[0], x[1], x[2]}) - 8) >> 4, 0, ctx.width - 1);
+  RwInt32 maxX = ClampI((std::max({x[0], x[1], x[2]}) + 8) >> 4, 0, ctx.width - 1);
+  RwInt32 minY = ClampI((std::min({y[0], y[1], y[2]}) - 8) >> 4, 0, ctx.height - 1);
+  RwInt32 maxY = ClampI((std::max({y[0], y[1], y[2]}) + 8) >> 4, 0, ctx.height - 1);
+  double invArea = 1.0 / double(area);
+  for (RwInt32 py = minY; py <= maxY; ++py) {
+    int64_t cy = int64_t(py) * 16 + 8, cx = int64_t(minX) * 16 + 8;
+    int64_t w0 = EdgeAt(e12, x[1], y[1], cx, cy), w1 = EdgeAt(e20, x[2], y[2], cx, cy);
+    int64_t w2 = EdgeAt(e01, x[0], y[0], cx, cy);
+    for (RwInt32 px = minX; px <= maxX; ++px, w0 -= e12.dy * 16, w1 -= e20.dy * 16, w2 -= e01.dy * 16) {
+      if (w0 + e12.bias < 0 || w1 + e20.bias < 0 || w2 + e01.bias < 0) continue;
+      RwRzVertex at = Interpolate(s, RwReal(double(w0) * invArea), RwReal(double(w1) * invArea),
+                                  RwReal(double(w2) * invArea));
+      RwRzPixel(ctx, px, py, at, ctx.gouraud ? nullptr : &flat);
+    }
+  }
+}
+
+}  // namespace
+
+void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c) {
+  RwRzVertex in[3] = {a, b, c}, out[kRwRzMaxClip];
+  int n = RwRzClipGuard(ctx, in, 3, out);
+  // Fan order keeps the first vertex first, so flat shading still takes the original first colour.
+  for (int i = 1; i + 1 < n; ++i) Scan(ctx, out[0], out[i], out[i + 1]);
+}

@@ -1,0 +1,84 @@
+// The software rasterizer behind all drawing: draw context, screen vertices, triangles and lines.
+//
+// Deterministic by construction: vertices snap to 1/16 pixel and edges are exact 64-bit integers
+// (top-left fill rule, pixel centres at +0.5); colours, blending and filtering are integer maths;
+// the float steps are plain IEEE single operations (no contraction).
+#pragma once
+
+#include "Platform/Rw/RwPrimitive.h"
+#include "Platform/Rw/RwRasterLocal.h"
+#include "Platform/Rw/RwTypes.h"
+
+// A vertex in screen space. q is 1/depth for perspective-correct interpolation (1 in 2-D).
+struct RwRzVertex {
+  RwReal x, y;  // pixels
+  RwReal z;     // depth-buffer value, 0 near to 1 far
+  RwReal q;
+  RwReal r, g, b, a;  // 0 to 255
+  RwReal u, v;
+  RwReal fog;  // 1 = no fog, 0 = all fog colour
+};
+
+struct RwRzTexture {
+  const RwRaster* raster;
+  const RwUInt8* pixels;
+  RwInt32 stride, width, height, depth, format;
+  RwInt32 addressU, addressV;
+  bool linear;
+  RwRGBA border;
+  const RwRGBA* palette;  // decoded entries at depth <= 8
+};
+
+struct RwRzContext {
+  RwRaster* colour;
+  RwUInt8* colourPixels;
+  RwUInt8* depthPixels;  // null: no depth buffer
+  RwInt32 colourStride, depthStride;
+  RwInt32 width, height;
+  bool fast8888;  // the colour raster is 32-bit 8888
+  bool textured, zTest, zWrite, blend, gouraud, perspective, fog;
+  RwInt32 srcBlend, dstBlend, alphaFunc, alphaRef, cull;
+  RwRGBA fogColour;
+  RwRzTexture texture;
+};
+
+// From the current camera and render states; false when there is nothing to draw into.
+bool RwRzContextBuild(RwRzContext* ctx);
+bool RwRzTextureHasAlpha(const RwRaster* raster);
+RwRGBA RwRzSample(const RwRzTexture& texture, RwReal u, RwReal v);
+
+// Guard-band clipped, then rasterized.
+void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c);
+void RwRzLine(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b);
+// Pixel pipeline: depth test, colour, texture, alpha test, fog, blend, writes.
+void RwRzPixel(const RwRzContext& ctx, RwInt32 x, RwInt32 y, const RwRzVertex& attributes,
+               const RwRGBA* flat);
+
+// Clips a convex polygon (at most kRwRzMaxClip vertices out) against the guard band around the target.
+constexpr int kRwRzMaxClip = 16;
+int RwRzClipGuard(const RwRzContext& ctx, const RwRzVertex* in, int count, RwRzVertex* out);
+RwRzVertex RwRzLerp(const RwRzVertex& a, const RwRzVertex& b, RwReal t);
+
+// Calls emit(i0, i1, i2) per triangle or emit(i0, i1) per line of a primitive of count vertices.
+template <typename Tri, typename Line>
+void RwRzAssemble(RwPrimitiveType type, RwInt32 count, Tri tri, Line line) {
+  switch (type) {
+    case rwPRIMTYPETRILIST:
+      for (RwInt32 i = 0; i + 2 < count; i += 3) tri(i, i + 1, i + 2);
+      break;
+    case rwPRIMTYPETRISTRIP:  // odd triangles swap their first two vertices to keep the winding
+      for (RwInt32 i = 0; i + 2 < count; ++i) (i & 1) ? tri(i + 1, i, i + 2) : tri(i, i + 1, i + 2);
+      break;
+    case rwPRIMTYPETRIFAN:
+      for (RwInt32 i = 1; i + 1 < count; ++i) tri(0, i, i + 1);
+      break;
+    case rwPRIMTYPELINELIST:
+      for (RwInt32 i = 0; i + 1 < count; i += 2) line(i, i + 1);
+      break;
+    case rwPRIMTYPEPOLYLINE:
+      for (RwInt32 i = 0; i + 1 < count; ++i) line(i, i + 1);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,101 @@
+// Turns the current camera and render states into a draw context.
+#include "Platform/Rw/RwCameraLocal.h"
+#include "Platform/Rw/RwEngine.h"
+#include "Platform/Rw/RwPixel.h"
+#include "Platform/Rw/RwRasterizerLocal.h"
+#include "Platform/Rw/RwRenderState.h"
+
+namespace {
+
+// Decoded palette of the texture drawn last; rebuilt when the raster or its palette changes.
+struct PaletteCache {
+  RwUInt32 handle = 0;
+  RwUInt32 revision = 0;
+  RwRGBA entries[256];
+};
+PaletteCache gPalette;
+
+RwUInt32 State(RwInt32 state) {
+  return RwRenderStateTable()[state];
+}
+
+const RwRGBA* Palette(const RwRaster* raster) {
+  const RwRaster* owner = RwRasterOwner(raster);
+  const RwUInt8* pal = RwRasterPalette(raster);
+  if (owner == nullptr || pal == nullptr) return nullptr;
+  if (gPalette.handle == owner->handle && gPalette.revision == owner->paletteRevision)
+    return gPalette.entries;
+  RwInt32 size = RwRasterPaletteEntrySize(owner->format);
+  for (RwInt32 i = 0; i < RwRasterPaletteEntries(owner); ++i) {
+    gPalette.entries[i] = RwPaletteEntryDecode(pal + i * size, owner->format);
+  }
+  gPalette.handle = owner->handle;
+  gPalette.revision = owner->paletteRevision;
+  return gPalette.entries;
+}
+
+RwInt32 Address(RwUInt32 value) {
+  return value >= rwTEXTUREADDRESSWRAP && value <= rwTEXTUREADDRESSBORDER ? RwInt32(value)
+                                                                          : rwTEXTUREADDRESSWRAP;
+}
+
+bool BindTexture(RwRzTexture* t) {
+  const RwRaster* r = RwRasterFromHandle(State(rwRENDERSTATETEXTURERASTER));
+  const RwUInt8* pixels = r != nullptr ? RwRasterPixels(r) : nullptr;
+  if (pixels == nullptr || r->type == rwRASTERTYPEZBUFFER) return false;
+  t->raster = r;
+  t->pixels = pixels;
+  t->stride = r->stride, t->width = r->width, t->height = r->height;
+  t->depth = r->depth, t->format = r->format;
+  t->addressU = Address(State(rwRENDERSTATETEXTUREADDRESSU));
+  t->addressV = Address(State(rwRENDERSTATETEXTUREADDRESSV));
+  RwUInt32 filter = State(rwRENDERSTATETEXTUREFILTER);
+  t->linear = filter == rwFILTERLINEAR || filter == rwFILTERMIPLINEAR || filter >= rwFILTERLINEARMIPNEAREST;
+  t->border = RwRGBAUnpack(State(rwRENDERSTATEBORDERCOLOR));
+  t->palette = r->depth <= 8 ? Palette(r) : nullptr;
+  return r->depth > 8 || t->palette != nullptr;
+}
+
+bool BindTarget(RwRzContext* ctx, RwCamera* camera) {
+  RwRaster* colour = RwCameraGetRaster(camera);
+  ctx->colourPixels = colour != nullptr && colour->depth > 8 ? RwRasterPixels(colour) : nullptr;
+  if (ctx->colourPixels == nullptr) return false;
+  ctx->colour = colour;
+  ctx->colourStride = colour->stride;
+  ctx->width = colour->width;
+  ctx->height = colour->height;
+  ctx->fast8888 = colour->depth == 32 && (colour->format & 0xF00) == rwRASTERFORMAT8888;
+  RwRaster* depth = RwCameraGetZRaster(camera);
+  bool covers = depth != nullptr && depth->width >= colour->width && depth->height >= colour->height;
+  ctx->depthPixels = covers ? RwRasterPixels(depth) : nullptr;
+  ctx->depthStride = covers ? depth->stride : 0;
+  return true;
+}
+
+}  // namespace
+
+bool RwRzTextureHasAlpha(const RwRaster* r) {
+  if (r == nullptr) return false;
+  RwInt32 encoding = r->format & 0xF00;
+  return encoding == rwRASTERFORMAT8888 || encoding == rwRASTERFORMAT1555 || encoding == rwRASTERFORMAT4444;
+}
+
+bool RwRzContextBuild(RwRzContext* ctx) {
+  RwCamera* camera = RwEngineInstance->curCamera;
+  if (camera == nullptr || !BindTarget(ctx, camera)) return false;
+  ctx->textured = BindTexture(&ctx->texture);
+  ctx->zTest = ctx->depthPixels != nullptr && State(rwRENDERSTATEZTESTENABLE) != 0;
+  ctx->zWrite = ctx->depthPixels != nullptr && State(rwRENDERSTATEZWRITEENABLE) != 0;
+  bool textureAlpha = ctx->textured && RwRzTextureHasAlpha(ctx->texture.raster);
+  ctx->blend = State(rwRENDERSTATEVERTEXALPHAENABLE) != 0 || textureAlpha;
+  ctx->gouraud = State(rwRENDERSTATESHADEMODE) != rwSHADEMODEFLAT;
+  ctx->perspective = State(rwRENDERSTATETEXTUREPERSPECTIVE) != 0;
+  ctx->fog = State(rwRENDERSTATEFOGENABLE) != 0;
+  ctx->srcBlend = RwInt32(State(rwRENDERSTATESRCBLEND));
+  ctx->dstBlend = RwInt32(State(rwRENDERSTATEDESTBLEND));
+  ctx->alphaFunc = RwInt32(State(rwRENDERSTATEALPHATESTFUNCTION));
+  ctx->alphaRef = RwInt32(State(rwRENDERSTATEALPHATESTFUNCTIONREF) & 0xFF);
+  ctx->cull = RwInt32(State(rwRENDERSTATECULLMODE));
+  ctx->fogColour = RwRGBAUnpack(State(rwRENDERSTATEFOGCOLOR));
+  return true;
+}
