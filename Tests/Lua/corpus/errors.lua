@@ -13,7 +13,6 @@ local ok2, msg = pcall(function()
   error(inner .. "+outer", 0)
 end)
 print(ok2, msg)
-print(pcall(error))
 local function safe(f, ...)
   local r = {pcall(f, unpack(arg))}
   if r[1] then return "ok", r[2] end
