@@ -10,9 +10,9 @@
 
 // Basic internal types.
 typedef unsigned char lu_byte;
-typedef size_t lu_mem;          // total memory in bytes
-typedef uint32_t Instruction;   // one VM instruction, always 32 bits
-typedef unsigned int lu_hash;   // string hash
+typedef size_t lu_mem;         // total memory in bytes
+typedef uint32_t Instruction;  // one VM instruction, always 32 bits
+typedef unsigned int lu_hash;  // string hash
 
 #define cast(t, exp) ((t)(exp))
 #define lua_assert(c) assert(c)
@@ -47,5 +47,5 @@ constexpr int MINSTRTABSIZE = 32;        // initial string-table size
 constexpr int LUA_MINBUFFER = 32;        // minimum size of string buffers
 constexpr int BASIC_CI_SIZE = 8;
 constexpr int BASIC_STACK_SIZE = 2 * LUA_MINSTACK;
-constexpr int EXTRA_STACK = 5;           // slack above stack_last for metamethod calls
-constexpr int MAXBITS = 24;              // log2 of the largest array part / hash part
+constexpr int EXTRA_STACK = 5;  // slack above stack_last for metamethod calls
+constexpr int MAXBITS = 24;     // log2 of the largest array part / hash part

@@ -3,8 +3,12 @@
 
 #include "Lua/lstate.h"
 
-inline int pcRel(const Instruction* pc, const Proto* p) { return static_cast<int>(pc - p->code) - 1; }
-inline int getline(const Proto* f, int pc) { return f->lineinfo ? f->lineinfo[pc] : 0; }
+inline int pcRel(const Instruction* pc, const Proto* p) {
+  return static_cast<int>(pc - p->code) - 1;
+}
+inline int getline(const Proto* f, int pc) {
+  return f->lineinfo ? f->lineinfo[pc] : 0;
+}
 
 [[noreturn]] void luaG_typeerror(lua_State* L, const TObject* o, const char* opname);
 [[noreturn]] void luaG_concaterror(lua_State* L, StkId p1, StkId p2);

@@ -3,8 +3,12 @@
 
 #include "Lua/lobject.h"
 
-inline size_t sizeCclosure(int n) { return sizeof(CClosure) + sizeof(TObject) * static_cast<size_t>(n > 0 ? n - 1 : 0); }
-inline size_t sizeLclosure(int n) { return sizeof(LClosure) + sizeof(UpVal*) * static_cast<size_t>(n > 0 ? n - 1 : 0); }
+inline size_t sizeCclosure(int n) {
+  return sizeof(CClosure) + sizeof(TObject) * static_cast<size_t>(n > 0 ? n - 1 : 0);
+}
+inline size_t sizeLclosure(int n) {
+  return sizeof(LClosure) + sizeof(UpVal*) * static_cast<size_t>(n > 0 ? n - 1 : 0);
+}
 
 Proto* luaF_newproto(lua_State* L);
 Closure* luaF_newCclosure(lua_State* L, int nelems);

@@ -10,7 +10,9 @@ constexpr lu_byte KEYWEAKBIT = 1 << 2;    // table with weak keys (set during a 
 constexpr lu_byte VALUEWEAKBIT = 1 << 3;  // table with weak values
 constexpr lu_byte FIXEDBIT = 1 << 4;      // never collected
 
-inline bool ismarked(const GCObject* o) { return (o->marked & MARKBIT) != 0; }
+inline bool ismarked(const GCObject* o) {
+  return (o->marked & MARKBIT) != 0;
+}
 
 // Runs a full collection when the allocated bytes reached the threshold.
 void luaC_checkGC(lua_State* L);

@@ -13,8 +13,12 @@ void* luaM_growaux(lua_State* L, void* block, int* size, int size_elem, int limi
 // Raises "memory allocation error: block too big" (a size overflow).
 [[noreturn]] void luaM_toobig(lua_State* L);
 
-inline void luaM_free(lua_State* L, void* b, lu_mem s) { luaM_realloc(L, b, s, 0); }
-inline void* luaM_malloc(lua_State* L, lu_mem s) { return luaM_realloc(L, nullptr, 0, s); }
+inline void luaM_free(lua_State* L, void* b, lu_mem s) {
+  luaM_realloc(L, b, s, 0);
+}
+inline void* luaM_malloc(lua_State* L, lu_mem s) {
+  return luaM_realloc(L, nullptr, 0, s);
+}
 
 template <typename T>
 inline void luaM_freelem(lua_State* L, T* b) {

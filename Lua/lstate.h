@@ -13,14 +13,14 @@ struct stringtable {
 
 // Call frame. The function sits at base-1 for Lua functions; `func' is kept for all frames.
 struct CallInfo {
-  StkId func;   // the called function's slot
-  StkId base;   // base for called function
-  StkId top;    // top for this function
+  StkId func;                  // the called function's slot
+  StkId base;                  // base for called function
+  StkId top;                   // top for this function
   const Instruction* savedpc;  // Lua frames: the next instruction, saved before anything can raise
-  int nresults;  // results the caller expects (LUA_MULTRET: all)
-  int tailcalls;  // number of tail calls lost under this entry
-  lu_byte isC;   // frame of a C function
-  lu_byte isfresh;  // entered from C (luaD_call): the VM returns to C when it ends
+  int nresults;                // results the caller expects (LUA_MULTRET: all)
+  int tailcalls;               // number of tail calls lost under this entry
+  lu_byte isC;                 // frame of a C function
+  lu_byte isfresh;             // entered from C (luaD_call): the VM returns to C when it ends
 };
 
 // State shared by all threads of one Lua universe.
@@ -35,33 +35,39 @@ struct global_State {
   lua_CFunction panic;  // to be called in unprotected errors
   TObject _registry;
   lua_State* mainthread;
-  Node dummynode[1];    // common node array for all empty tables
+  Node dummynode[1];      // common node array for all empty tables
   TString* tmname[TM_N];  // array with tag-method names
-  bool gcrunning;       // a collection is in progress (no nested collection)
+  bool gcrunning;         // a collection is in progress (no nested collection)
 };
 
 struct lua_State : GCObject {
   StkId top;   // first free slot in the stack
   StkId base;  // base of current function
   global_State* l_G;
-  CallInfo* ci;  // call info for current function
+  CallInfo* ci;      // call info for current function
   StkId stack_last;  // last free slot in the stack
-  StkId stack;  // stack base
+  StkId stack;       // stack base
   int stacksize;
-  CallInfo* end_ci;   // points after end of ci array
-  CallInfo* base_ci;  // array of CallInfo's
-  int size_ci;        // size of array `base_ci'
+  CallInfo* end_ci;        // points after end of ci array
+  CallInfo* base_ci;       // array of CallInfo's
+  int size_ci;             // size of array `base_ci'
   unsigned short nCcalls;  // number of nested C calls
-  TObject _gt;        // table of globals
-  GCObject* openupval;  // list of open upvalues in this stack (highest level first)
+  TObject _gt;             // table of globals
+  GCObject* openupval;     // list of open upvalues in this stack (highest level first)
   GCObject* gclist;
   void* errorJmp;     // non-null while a protected runner is active on this thread
   ptrdiff_t errfunc;  // current error handling function (stack index)
 };
 
-inline global_State* G(lua_State* L) { return L->l_G; }
-inline TObject* gt(lua_State* L) { return &L->_gt; }
-inline TObject* registry(lua_State* L) { return &G(L)->_registry; }
+inline global_State* G(lua_State* L) {
+  return L->l_G;
+}
+inline TObject* gt(lua_State* L) {
+  return &L->_gt;
+}
+inline TObject* registry(lua_State* L) {
+  return &G(L)->_registry;
+}
 
 // The metamethod `e' of table et, using the absent-event cache for the first five events.
 inline const TObject* fasttm(lua_State* L, Table* et, TMS e) {

@@ -138,7 +138,8 @@ LUA_API void lua_concat(lua_State* L, int n);
 #define lua_boxpointer(L, u) (*(void**)(lua_newuserdata(L, sizeof(void*))) = (u))
 #define lua_unboxpointer(L, i) (*(void**)(lua_touserdata(L, i)))
 #define lua_pop(L, n) lua_settop(L, -(n)-1)
-#define lua_register(L, n, f) (lua_pushstring(L, n), lua_pushcfunction(L, f), lua_settable(L, LUA_GLOBALSINDEX))
+#define lua_register(L, n, f) \
+  (lua_pushstring(L, n), lua_pushcfunction(L, f), lua_settable(L, LUA_GLOBALSINDEX))
 #define lua_pushcfunction(L, f) lua_pushcclosure(L, f, 0)
 #define lua_isfunction(L, n) (lua_type(L, n) == LUA_TFUNCTION)
 #define lua_istable(L, n) (lua_type(L, n) == LUA_TTABLE)
@@ -162,15 +163,15 @@ LUA_API int lua_pushupvalues(lua_State* L);
 
 struct lua_Debug {
   int event;
-  const char* name;      // (n)
-  const char* namewhat;  // (n) `global', `local', `field', `method'
-  const char* what;      // (S) `Lua', `C', `main', `tail'
-  const char* source;    // (S)
-  int currentline;       // (l)
-  int nups;              // (u) number of upvalues
-  int linedefined;       // (S)
+  const char* name;            // (n)
+  const char* namewhat;        // (n) `global', `local', `field', `method'
+  const char* what;            // (S) `Lua', `C', `main', `tail'
+  const char* source;          // (S)
+  int currentline;             // (l)
+  int nups;                    // (u) number of upvalues
+  int linedefined;             // (S)
   char short_src[LUA_IDSIZE];  // (S)
-  int i_ci;              // private: active function
+  int i_ci;                    // private: active function
 };
 
 LUA_API int lua_getstack(lua_State* L, int level, lua_Debug* ar);

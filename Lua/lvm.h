@@ -9,8 +9,12 @@
 const TObject* luaV_tonumber(const TObject* obj, TObject* n);
 // Converts a number in place to its "%.5g" string; returns 0 when obj is neither.
 int luaV_tostring(lua_State* L, StkId obj);
-inline bool tostring(lua_State* L, StkId o) { return ttisstring(o) || luaV_tostring(L, o); }
-inline bool tonumber(const TObject*& o, TObject* n) { return ttisnumber(o) || (o = luaV_tonumber(o, n)) != nullptr; }
+inline bool tostring(lua_State* L, StkId o) {
+  return ttisstring(o) || luaV_tostring(L, o);
+}
+inline bool tonumber(const TObject*& o, TObject* n) {
+  return ttisnumber(o) || (o = luaV_tonumber(o, n)) != nullptr;
+}
 
 int luaV_lessthan(lua_State* L, const TObject* l, const TObject* r);
 int luaV_equalval(lua_State* L, const TObject* t1, const TObject* t2);

@@ -6,10 +6,10 @@
 constexpr int EOZ = -1;  // end of stream
 
 struct Zio {
-  size_t n;        // bytes still unread
-  const char* p;   // current position in buffer
+  size_t n;       // bytes still unread
+  const char* p;  // current position in buffer
   lua_Chunkreader reader;
-  void* data;      // additional data for the reader
+  void* data;  // additional data for the reader
   const char* name;
 };
 typedef Zio ZIO;
@@ -29,7 +29,9 @@ inline int zgetc(ZIO* z) {
   }
   return luaZ_fill(z);
 }
-inline const char* zname(const ZIO* z) { return z->name; }
+inline const char* zname(const ZIO* z) {
+  return z->name;
+}
 
 // A growable byte buffer owned by the state's allocator.
 struct Mbuffer {
@@ -41,9 +43,15 @@ inline void luaZ_initbuffer(lua_State*, Mbuffer* buff) {
   buff->buffer = nullptr;
   buff->size = 0;
 }
-inline char* luaZ_buffer(Mbuffer* buff) { return buff->buffer; }
-inline size_t luaZ_sizebuffer(const Mbuffer* buff) { return buff->size; }
+inline char* luaZ_buffer(Mbuffer* buff) {
+  return buff->buffer;
+}
+inline size_t luaZ_sizebuffer(const Mbuffer* buff) {
+  return buff->size;
+}
 void luaZ_resizebuffer(lua_State* L, Mbuffer* buff, size_t size);
 // Ensures at least n bytes and returns the buffer.
 char* luaZ_openspace(lua_State* L, Mbuffer* buff, size_t n);
-inline void luaZ_freebuffer(lua_State* L, Mbuffer* buff) { luaZ_resizebuffer(L, buff, 0); }
+inline void luaZ_freebuffer(lua_State* L, Mbuffer* buff) {
+  luaZ_resizebuffer(L, buff, 0);
+}
