@@ -1,4 +1,7 @@
 // The script module's script globals.
 #include "Source/Script/Script.h"
 
-void VkiScriptModuleRegister() {}
+void VkiScriptModuleRegister() {
+  VkiScriptCallInReg(VkeScriptGarbageCollect, "VkgScriptGarbageCollect", "");
+  VkiScriptCallInReg(VkeScriptSymbolsDump, "VkgScriptSymbolsDump", "");
+}
