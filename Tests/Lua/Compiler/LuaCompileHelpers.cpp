@@ -98,7 +98,7 @@ void renderproto(std::ostringstream& out, const Proto* f, int indent) {
   for (int i = 0; i < f->sizep; i++) renderproto(out, f->p[i], indent + 2);
   out << pad << " code[" << f->sizecode << "]:\n";
   for (int pc = 0; pc < f->sizecode; pc++) {
-    char buff[16];
+    char buff[32];
     std::snprintf(buff, sizeof buff, "  [%2d] ", pc);
     out << pad << buff;
     renderinstruction(out, f->code[pc]);

@@ -2,6 +2,8 @@
 // syntax-error messages and limits, and dump/load round trips of the corpus.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <regex>
 #include <string>
 #include <vector>
@@ -187,13 +189,20 @@ TEST(LuaSyntaxErrors, RegisterAndControlLimits) {
 // Round trip through the dumper and the loader
 // =======================================================================
 
+std::vector<std::string> corpusfiles() {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(kCorpus))
+    if (entry.path().extension() == ".lua") names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 TEST(LuaCompilerRoundTrip, DumpedCorpusLoadsBackIdentical) {
-  const char* const files[] = {"assign",  "closures",  "errors",  "logic",   "loops",  "metatables",
-                               "methods", "recursion", "scoping", "strings", "tables", "varargs"};
-  for (const char* name : files) {
-    SCOPED_TRACE(name);
+  std::vector<std::string> files = corpusfiles();
+  ASSERT_GE(files.size(), 10u);
+  for (const std::string& file : files) {
+    SCOPED_TRACE(file);
     State s;
-    std::string file = std::string(name) + ".lua";
     ASSERT_EQ(luacomp::load(s.L, luacomp::readfile(kCorpus + file), ("@" + file).c_str()), 0)
         << luacomp::topmessage(s.L);
     std::string compiled = luacomp::render(luacomp::topproto(s.L));
@@ -202,6 +211,31 @@ TEST(LuaCompilerRoundTrip, DumpedCorpusLoadsBackIdentical) {
     EXPECT_EQ(chunk.substr(0, 5), "\x1bLua\x50");
     ASSERT_EQ(luacomp::load(s.L, chunk, "=chunk"), 0) << luacomp::topmessage(s.L);
     EXPECT_EQ(luacomp::render(luacomp::topproto(s.L)), compiled);
+  }
+}
+
+// Cut and corrupted programs either compile or fail with a syntax error; nothing else.
+TEST(LuaCompilerRobustness, TruncatedAndCorruptedSourcesFailCleanly) {
+  unsigned seed = 12345;
+  for (const std::string& file : corpusfiles()) {
+    SCOPED_TRACE(file);
+    std::string text = luacomp::readfile(kCorpus + file);
+    for (size_t cut = 0; cut < text.size(); cut += 29) {
+      int status = 0;
+      compileerror(text.substr(0, cut), &status);
+      ASSERT_TRUE(status == 0 || status == LUA_ERRSYNTAX) << "cut at " << cut;
+    }
+    for (int round = 0; round < 40; round++) {
+      std::string bad = text;
+      for (int n = 0; n < 3; n++) {
+        seed = seed * 1103515245u + 12345u;
+        bad[(seed >> 8) % bad.size()] = static_cast<char>(seed >> 24);
+      }
+      if (!bad.empty() && bad[0] == '\x1b') bad[0] = ' ';  // keep it source text
+      int status = 0;
+      compileerror(bad, &status);
+      ASSERT_TRUE(status == 0 || status == LUA_ERRSYNTAX) << "round " << round;
+    }
   }
 }
 
