@@ -99,6 +99,24 @@ void readnumeral(Scanner& s, bool dot, SemInfo* seminfo) {
   if (!luaO_str2d(tokentext(s), &seminfo->r)) lexerror(s, "malformed number", TK_NUMBER);
 }
 
+void longopen(Scanner& s, int* depth) {
+  saveandnext(s);
+  if (s.ls->current == '[') {
+    (*depth)++;
+    saveandnext(s);
+  }
+}
+
+// A `]' inside a long string; true when it starts the closing `]]' (then consumed).
+bool longclose(Scanner& s, int* depth) {
+  saveandnext(s);
+  if (s.ls->current != ']') return false;
+  saveandnext(s);
+  if (*depth == 0) return true;
+  (*depth)--;
+  return false;
+}
+
 // Reads `[[ ... ]]' with the first `[' consumed and the second one current. Inner `[[ ]]'
 // pairs nest. A comment (seminfo null) keeps only the current line's text.
 void readlongstring(Scanner& s, SemInfo* seminfo) {
@@ -112,24 +130,12 @@ void readlongstring(Scanner& s, SemInfo* seminfo) {
       case EOZ:
         lexerror(s, seminfo ? "unfinished long string" : "unfinished long comment", TK_EOS);
       case '[':
-        saveandnext(s);
-        if (ls->current == '[') {
-          depth++;
-          saveandnext(s);
-        }
+        longopen(s, &depth);
         break;
       case ']':
-        saveandnext(s);
-        if (ls->current == ']') {
-          if (depth == 0) {
-            saveandnext(s);
-            if (seminfo) seminfo->ts = luaS_newlstr(ls->L, tokentext(s) + 2, s.len - 4);
-            return;
-          }
-          depth--;
-          saveandnext(s);
-        }
-        break;
+        if (!longclose(s, &depth)) break;
+        if (seminfo) seminfo->ts = luaS_newlstr(ls->L, tokentext(s) + 2, s.len - 4);
+        return;
       case '\n':
         save(s, '\n');
         inclinenumber(ls);

@@ -130,8 +130,25 @@ void breakstat(LexState* ls) {
   luaK_concat(fs, &bl->breaklist, luaK_jump(fs));
 }
 
-// The condition is compiled first, then cut out and emitted again after the body, so each
-// iteration runs one conditional jump back to the body start.
+// Compiles a `while' condition to jump when true and fall through when false; its code is
+// then cut out into `saved' (returning its size), to be emitted again after the body.
+int cutcondition(LexState* ls, expdesc* v, Instruction* saved) {
+  FuncState* fs = ls->fs;
+  int expinit = luaK_getlabel(fs);
+  luaY_expr(ls, v);
+  if (v->k == VK) v->k = VTRUE;  // all true constants behave alike here
+  luaK_goiffalse(fs, v);
+  luaK_concat(fs, &v->f, fs->jpc);
+  fs->jpc = NO_JUMP;
+  int sizeexp = fs->pc - expinit;
+  if (sizeexp > MAXEXPWHILE) luaX_syntaxerror(ls, "`while' condition too complex");
+  for (int i = 0; i < sizeexp; i++) saved[i] = fs->f->code[expinit + i];
+  fs->pc = expinit;
+  return sizeexp;
+}
+
+// Code: JMP to the condition, the body, then the condition whose true exits jump back to the
+// body start, so each iteration runs one conditional jump.
 void whilestat(LexState* ls, int line) {
   FuncState* fs = ls->fs;
   Instruction codeexp[MAXEXPWHILE];
@@ -139,23 +156,15 @@ void whilestat(LexState* ls, int line) {
   expdesc v;
   luaX_next(ls);
   int whileinit = luaK_jump(fs);
-  int expinit = luaK_getlabel(fs);
-  luaY_expr(ls, &v);
-  if (v.k == VK) v.k = VTRUE;  // all true constants behave alike here
+  int expinit = fs->pc;
+  int sizeexp = cutcondition(ls, &v, codeexp);
   int lineexp = ls->linenumber;
-  luaK_goiffalse(fs, &v);
-  luaK_concat(fs, &v.f, fs->jpc);
-  fs->jpc = NO_JUMP;
-  int sizeexp = fs->pc - expinit;
-  if (sizeexp > MAXEXPWHILE) luaX_syntaxerror(ls, "`while' condition too complex");
-  for (int i = 0; i < sizeexp; i++) codeexp[i] = fs->f->code[expinit + i];
-  fs->pc = expinit;
   luaY_enterblock(fs, &bl, true);
   check(ls, TK_DO);
   int blockinit = luaK_getlabel(fs);
   block(ls);
   luaK_patchtohere(fs, whileinit);
-  int shift = fs->pc - expinit;
+  int shift = fs->pc - expinit;  // the jump lists move with the code
   if (v.t != NO_JUMP) v.t += shift;
   if (v.f != NO_JUMP) v.f += shift;
   for (int i = 0; i < sizeexp; i++) luaK_code(fs, codeexp[i], lineexp);

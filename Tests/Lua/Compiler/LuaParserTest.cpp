@@ -120,6 +120,7 @@ TEST(LuaSyntaxErrors, MessagesNameChunkLineAndToken) {
     const char* message;
   } cases[] = {
       {"x = ", "test:1: unexpected symbol near `<eof>'"},
+      {"\r\n\r\nx = \r", "test:3: unexpected symbol near `<eof>'"},  // only \n counts lines
       {"x = = 1", "test:1: unexpected symbol near `='"},
       {";", "test:1: unexpected symbol near `;'"},
       {"x = #t", "test:1: unexpected symbol near `#'"},
