@@ -6,6 +6,7 @@
 
 #include "Lua/lmem.h"
 #include "Lua/ltable.h"
+#include "Source/Common/Saturate.h"
 
 // {======================================================================
 // Instructions and jump lists
@@ -188,7 +189,7 @@ namespace {
 // Index of constant v, looked up through key k in the function's constant table.
 int addk(FuncState* fs, const TObject* k, const TObject* v) {
   const TObject* idx = luaH_get(fs->h, k);
-  if (ttisnumber(idx)) return static_cast<int>(nvalue(idx));
+  if (ttisnumber(idx)) return VkSatS32(nvalue(idx));
   Proto* f = fs->f;
   int oldsize = f->sizek;
   luaM_growvector(fs->L, f->k, fs->nk, f->sizek, MAXARG_Bx, "constant table overflow");
