@@ -1,12 +1,9 @@
 // Weak do-nothing defaults for the world's calls into modules not yet built, with a test trace.
 #include "Source/World/WorldExtern.h"
 
-#include <cstdarg>
-
 namespace {
 
 WorldExternTraceFn gTrace = nullptr;
-WorldExternCallOutFn gCallOut = nullptr;
 
 void Trace(WorldExternCall_ call, uint32_t guid, const char* text = nullptr) {
   if (gTrace != nullptr) gTrace(call, guid, text);
@@ -17,12 +14,6 @@ void Trace(WorldExternCall_ call, uint32_t guid, const char* text = nullptr) {
 WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
   WorldExternTraceFn old = gTrace;
   gTrace = fn;
-  return old;
-}
-
-WorldExternCallOutFn WorldExternCallOutSet(WorldExternCallOutFn fn) {
-  WorldExternCallOutFn old = gCallOut;
-  gCallOut = fn;
   return old;
 }
 
@@ -43,27 +34,6 @@ VK_WEAK void VkiScriptCallMbrUnload(uint32_t guid) {
 }
 VK_WEAK void VkiScriptMbrDestroy(uint32_t guid) {
   Trace(WORLD_EXTERN_SCRIPT_MBR_DESTROY, guid);
-}
-
-// The world's calls out carry one identifier or code argument ("I") and at most one "?" result.
-VK_WEAK void VkiScriptCallOut(uint32_t guidScript, int32_t resultQty, const char* signature, ...) {
-  (void)resultQty;
-  va_list args;
-  va_start(args, signature);
-  uint32_t arg = 0;
-  int32_t* answer = nullptr;
-  bool result = false;
-  for (const char* p = signature; *p != '\0'; ++p) {
-    if (*p == '>')
-      result = true;
-    else if (!result && *p == 'I')
-      arg = va_arg(args, uint32_t);
-    else if (result && *p == '?')
-      answer = va_arg(args, int32_t*);
-  }
-  va_end(args);
-  Trace(WORLD_EXTERN_SCRIPT_CALL_OUT, guidScript, signature);
-  if (gCallOut != nullptr) gCallOut(guidScript, signature, arg, answer);
 }
 
 VK_WEAK void VkiTransformSync(VkeObjHdrRec_* hdr) {

@@ -14,11 +14,10 @@
 void VkeEventFire(uint32_t guidEvent);
 void VkiEventMbrArrDestroy(VkeObjHdrRec_* hdr);
 
-// Member scripts and calls into scripts.
+// Member scripts' hooks and globals.
 void VkiScriptCallMbrLoad(uint32_t guid);
 void VkiScriptCallMbrUnload(uint32_t guid);
 void VkiScriptMbrDestroy(uint32_t guid);
-void VkiScriptCallOut(uint32_t guidScript, int32_t resultQty, const char* signature, ...);
 
 // Transforms.
 void VkiTransformSync(VkeObjHdrRec_* hdr);
@@ -52,7 +51,6 @@ enum WorldExternCall_ {
   WORLD_EXTERN_SCRIPT_LOAD_HOOK,
   WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
   WORLD_EXTERN_SCRIPT_MBR_DESTROY,
-  WORLD_EXTERN_SCRIPT_CALL_OUT,
   WORLD_EXTERN_TRANSFORM_SYNC,
   WORLD_EXTERN_CONSOLE_CLEAR,
   WORLD_EXTERN_CONSOLE_TEXT,
@@ -61,7 +59,3 @@ enum WorldExternCall_ {
 // Called by the defaults with the call and its member (or event, or row); a test sets it.
 using WorldExternTraceFn = void (*)(WorldExternCall_ call, uint32_t guid, const char* text);
 WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn);
-// What the default VkiScriptCallOut answers into a "?" result (tests play the load script).
-using WorldExternCallOutFn = void (*)(uint32_t guidScript, const char* signature, uint32_t arg,
-                                      int32_t* answer);
-WorldExternCallOutFn WorldExternCallOutSet(WorldExternCallOutFn fn);

@@ -141,4 +141,6 @@ void WorldLoadAttach(uint32_t guid, WorldLoadList_* list) {
   if (WorldPlacedKindChk(hdr->module)) VkiTransformSync(hdr);
 }
 
-uint32_t VkiWorldMbrIoCbBytesLeftGet() { return gIoBytesLeft; }
+uint32_t VkiWorldMbrIoCbBytesLeftGet() {
+  return gIoBytesLeft;
+}

@@ -1,4 +1,5 @@
 // The member registry: counting, the destroy order, re-entry, groups, teardown and the walks.
+#include "Source/Common/Log.h"
 #include "Tests/Source/World/WorldTestFixture.h"
 
 namespace {
@@ -167,12 +168,16 @@ TEST_F(WorldMbr, LoadScriptMayDeclineAReferenceButIsNotAskedForGroups) {
   FakeMbrMake(0x21);
   FakeMbrMake(0x22, {}, VKE_MODULE_ID_GROUP);
   worldObj.mbrLoadScriptGuid = 0x99;
-  WorldExternCallOutSet([](uint32_t, const char*, uint32_t, int32_t* answer) { *answer = 0; });
+  ScriptEntrySet(0x99, [](lua_State* L) {
+    gWorldLog.push_back(WorldLogHex("ask", static_cast<uint32_t>(lua_tonumber(L, 1))));
+    lua_pushboolean(L, 0);
+    return 1;
+  });
   VkeWorldMbrLoad(0x21);
   VkeWorldMbrLoad(0x22);
   EXPECT_EQ(VkeWorldMbrRefCountGet(0x21), 1);
   EXPECT_EQ(VkeWorldMbrRefCountGet(0x22), 2);
-  EXPECT_EQ(gWorldLog, Log({{"callout", 0x99}}));
+  EXPECT_EQ(gWorldLog, Log({{"ask", 0x21}}));
 }
 
 TEST_F(WorldMbr, IdentifiersOutOfRangeAreIgnored) {
@@ -247,6 +252,54 @@ TEST_F(WorldMbr, AdjacentWalksEndWithNoActorLoaded) {
   for (uint32_t start : {0u, 6u, 0x9000u, 0xFFFFFFFFu}) {
     EXPECT_EQ(VkeWorldTransformableMbrNextGet(start), start);
     EXPECT_EQ(VkeWorldTransformableMbrPrevGet(start), start);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> gErrors;
+
+TEST_F(WorldMbr, RegistersEveryGlobalWithASignatureItsFunctionFits) {
+  VkLogSink old =
+      VkLogSinkSet(VK_LOG_ERROR, [](VkLogChannel_, const char* text) { gErrors.push_back(text); });
+  VkiWorldModuleRegister();
+  VkLogSinkSet(VK_LOG_ERROR, old);
+  EXPECT_TRUE(gErrors.empty()) << gErrors.front();
+  const char* const names[] = {"VkgWorldMbrLoad",
+                               "VkgWorldMbrUnload",
+                               "VkgWorldMbrRefCountGet",
+                               "VkgWorldMbrTypeGet",
+                               "VkgWorldMbrTypeCanEvolveCk",
+                               "VkgWorldMbrTypeCanRenderCk",
+                               "VkgWorldMbrGuidToStr",
+                               "VkgWorldMbrStrToGuid",
+                               "VkgWorldMbrGuidToNum",
+                               "VkgWorldMbrNumToGuid",
+                               "VkgWorldTransformableMbrNextGet",
+                               "VkgWorldTransformableMbrPrevGet",
+                               "VkgWorldMemGroupGet",
+                               "VkgWorldMemGroupSet",
+                               "VkgWorldMemGroupUnload",
+                               "VkgWorldRefresh",
+                               "VkgWorldMbrLoadEventSet",
+                               "VkgWorldMbrLoadCallbackScriptGet",
+                               "VkgWorldMbrLoadCallbackScriptSet",
+                               "VkgWorldMbrLoadErrorCallbackScriptSet",
+                               "VkgWorldMbrLoadErrorDiscNoneCheck",
+                               "VkgWorldMbrLoadErrorDiscRetryCheck",
+                               "VkgWorldMbrLoadErrorDiscTrayOpenCheck",
+                               "VkgWorldMbrLoadErrorDiscWrongCheck",
+                               "VkgWorldMbrLoadErrorFatalCheck",
+                               "VkgWorldDbCreate",
+                               "VkgWorldDbDestroy",
+                               "VkgWorldDbDestroyAll"};
+  lua_State* L = VkiScriptStateGet();
+  for (const char* name : names) {
+    lua_getglobal(L, name);
+    EXPECT_EQ(lua_type(L, -1), LUA_TFUNCTION) << name;
+    lua_settop(L, 0);
   }
 }
 

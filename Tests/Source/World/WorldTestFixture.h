@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "Lua/lua.h"
+#include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldExtern.h"
@@ -27,8 +29,7 @@ inline std::string WorldLogHex(const char* what, uint32_t guid) {
 }
 
 inline void WorldTestTrace(WorldExternCall_ call, uint32_t guid, const char* text) {
-  static const char* const kNames[] = {"fire",    "events", "load", "unhook", "globals",
-                                       "callout", "sync",   "cls",  "text"};
+  static const char* const kNames[] = {"fire", "events", "load", "unhook", "globals", "sync", "cls", "text"};
   if (call == WORLD_EXTERN_CONSOLE_TEXT)
     gWorldLog.push_back(WorldLogHex(kNames[call], guid) + "=" + text);
   else
@@ -57,18 +58,27 @@ inline VkeObjHdrRec_* FakeMbrMake(uint32_t guid, std::vector<uint32_t> refs = {}
   return hdr;
 }
 
+// Installs fn as the entry function of script member guid.
+inline void ScriptEntrySet(uint32_t guid, lua_CFunction fn) {
+  char name[8];
+  std::snprintf(name, sizeof name, "f%04x", guid);
+  lua_register(VkiScriptStateGet(), name, fn);
+}
+
 class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     WorldReset();
     WorldExternTraceSet(WorldTestTrace);
+    VkiScriptShellBoot();
   }
   void TearDown() override {
     gWorldStepHook = nullptr;
     WorldReset();
     WorldExternTraceSet(nullptr);
-    WorldExternCallOutSet(nullptr);
+    VkiScriptShellQuit();
   }
+
   // Frees every member left over (through the registry) and clears the record.
   static void WorldReset() {
     gWorldStepHook = nullptr;

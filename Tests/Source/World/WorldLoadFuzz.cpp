@@ -1,0 +1,135 @@
+// Fuzz target: random member files through the file loader and the embedded-member loader.
+#include <stdlib.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "Platform/RtFs/RtFsHost.h"
+#include "Platform/Rw/RwStream.h"
+#include "Source/Common/BeReader.h"
+#include "Source/Shell/Shell.h"
+#include "Source/World/World.h"
+#include "Source/World/WorldLocal.h"
+
+namespace {
+
+constexpr uint32_t kFuzzFiles = 4;  // the input feeds the files of members 1 to 4
+
+bool ReadU32(RwStream* stream, uint32_t* out) {
+  uint8_t b[4];
+  if (!WorldSysStreamRead(stream, b, 4)) return false;
+  *out = BeLoadU32(b);
+  return true;
+}
+
+void FuzzUnload(VkeObjHdrRec_* hdr) {
+  std::free(hdr);
+}
+
+// Record: u32 guid, u32 payload length, payload. Registers into a free slot only, the way a
+// well-behaved create callback does.
+uint32_t FuzzMemberCb(RwStream* stream) {
+  uint32_t guid, payload;
+  if (!ReadU32(stream, &guid) || !ReadU32(stream, &payload) || payload > 4096) return 0;
+  uint8_t skip[4096];
+  if (payload != 0 && !WorldSysStreamRead(stream, skip, payload)) return 0;
+  if (guid != 0 && guid < VKE_GUID_LIMIT && VkiWorldMbrGet(guid) == nullptr) {
+    auto* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkeObjHdrRec_)));
+    hdr->guidObj = guid;
+    hdr->module = static_cast<uint8_t>(VkiWorldMbrCurModuleGet());
+    VkiWorldMbrSet(hdr);
+  }
+  return 8 + payload;
+}
+
+// Record: s32 index, u32 guid: replace an entry of the list in force (may load and destroy).
+uint32_t FuzzRefSetCb(RwStream* stream) {
+  uint32_t index, guid;
+  if (!ReadU32(stream, &index) || !ReadU32(stream, &guid)) return 0;
+  (void)VkiWorldMbrIoCbGuidGet(static_cast<int32_t>(index));
+  VkiWorldMbrIoCbGuidSet(static_cast<int32_t>(index), guid);
+  return 8;
+}
+
+// Record: u32 guid, then an embedded member stream (a package of one).
+uint32_t FuzzPackageCb(RwStream* stream) {
+  uint32_t guid;
+  if (!ReadU32(stream, &guid)) return 0;
+  uint32_t consumed = VkiWorldMbrStreamLoad(guid, stream);
+  return consumed != 0 ? 4 + consumed : 0;
+}
+
+std::string gDir;
+
+void FuzzInstall() {
+  const VkiWorldMbrIoRec_ member = {FuzzMemberCb, FuzzUnload};
+  const VkiWorldMbrIoRec_ refSet = {FuzzRefSetCb, FuzzUnload};
+  const VkiWorldMbrIoRec_ package = {FuzzPackageCb, FuzzUnload};
+  const VkiWorldMbrIoRec_ unloadOnly = {nullptr, FuzzUnload};
+  for (uint32_t m = 0; m < VKE_MODULE_ID_QTY; ++m) VkiWorldMbrIoCbSet(m, &unloadOnly);
+  for (uint32_t m : {1u, 13u, 19u, 50u}) VkiWorldMbrIoCbSet(m, &member);
+  VkiWorldMbrIoCbSet(8, &refSet);
+  VkiWorldMbrIoCbSet(33, &package);
+}
+
+void FuzzBoot() {
+  char tmpl[] = "/tmp/worldfuzzXXXXXX";
+  if (mkdtemp(tmpl) == nullptr) std::abort();
+  gDir = tmpl;
+  std::atexit([] { std::filesystem::remove_all(gDir); });
+  RtFsHostRootSet(gDir.c_str());
+  VkeShellPlatformIdSet(4);
+  VkiWorldModuleBoot();
+  FuzzInstall();
+}
+
+// The input is cut into up to four member files at each "\n--\n".
+void FuzzWriteFiles(const uint8_t* data, size_t size) {
+  static const char kCut[] = "\n--\n";
+  size_t start = 0;
+  for (uint32_t guid = 1; guid <= kFuzzFiles; ++guid) {
+    char path[20];
+    WorldMbrPathMake(guid, path);
+    std::filesystem::path p = std::filesystem::path(gDir) / path;
+    std::filesystem::create_directories(p.parent_path());
+    const void* cut = start < size ? memmem(data + start, size - start, kCut, 4) : nullptr;
+    size_t end = cut != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cut) - data) : size;
+    if (start > size) end = start = size;
+    if (FILE* f = std::fopen(p.c_str(), "wb")) {
+      std::fwrite(data + start, 1, end - start, f);
+      std::fclose(f);
+    }
+    start = end + 4;
+  }
+}
+
+void FuzzEmbedded(const uint8_t* data, size_t size) {
+  RwMemory mem = {const_cast<uint8_t*>(data), static_cast<RwUInt32>(size)};
+  RwStream* stream = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
+  VkiWorldMbrStreamLoad(5, stream);
+  RwStreamClose(stream, nullptr);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static bool booted = false;
+  if (!booted) FuzzBoot();
+  booted = true;
+  FuzzWriteFiles(data, size);
+  VkeShellModeSet(SHELL_MODE_RUN);
+  VkeWorldMbrLoad(1);
+  VkeShellModeSet(SHELL_MODE_RUN);
+  FuzzEmbedded(data, size);
+  VkeWorldMemGroupUnload(0);
+  for (uint32_t i = 0; i < 4; ++i) VkiWorldRefresh();
+  VkiWorldMbrDestroyAll();
+  if (VkiWorldMbrCurGuidGet() != 0 || worldObj.worldMbrIoCbRefGuidArr != nullptr ||
+      worldObj.lastMbrGuid != 0 || WorldLoadOpenQtyGet() != 0 || WorldLoadOverrideGet() != 0)
+    std::abort();
+  return 0;
+}
