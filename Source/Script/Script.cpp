@@ -4,8 +4,11 @@
 #include <cstdio>
 
 #include "Lua/lua.h"
+#include "Source/Common/Log.h"
+#include "Source/Script/ScriptLocal.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"
+#include "Source/World/World.h"
 
 namespace {
 
@@ -25,19 +28,31 @@ void TableDump(lua_State* L, int table, const char* what) {
   std::printf("Lua %s table dump end.\n\n", what);
 }
 
+// Closing the state under a running script would pull it from under the interpreter, so a boot or
+// quit asked for by an engine function that a script called is refused.
+bool ClosingRefused(const char* what) {
+  if (!ScriptCallInRunningCheck()) return false;
+  VkLog(VK_LOG_ERROR, "%s refused: a script is running\n", what);
+  return true;
+}
+
 }  // namespace
 
-void VkiScriptModuleBoot() {}
+void VkiScriptModuleBoot() {
+  const VkiWorldMbrIoRec_ callbacks = {ScriptCreate, ScriptDestroy};
+  VkiWorldMbrIoCbSet(VKE_MODULE_ID_SCRIPT, &callbacks);
+}
 void VkiScriptModuleQuit() {}
 
 void VkiScriptShellBoot() {
+  if (ClosingRefused("script state boot")) return;
   VkiScriptShellQuit();
   gScriptState = lua_open();
   if (gScriptState == nullptr) VkeShellShutdown();
 }
 
 void VkiScriptShellQuit() {
-  if (gScriptState == nullptr) return;
+  if (gScriptState == nullptr || ClosingRefused("script state quit")) return;
   lua_close(gScriptState);
   gScriptState = nullptr;
 }
@@ -70,5 +85,3 @@ void VkeScriptSymbolsDump() {
   TableDump(gScriptState, LUA_REGISTRYINDEX, "registry");
   lua_settop(gScriptState, top);
 }
-
-void VkeScriptFileRun(const char*) {}

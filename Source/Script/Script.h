@@ -27,5 +27,6 @@ void VkiScriptShellShutdownScriptCall(const char* name);
 void VkeScriptGarbageCollect();
 // Print the globals and the registry (their string keys, else the key's and value's type names).
 void VkeScriptSymbolsDump();
-// Run a script file from the host.
-void VkeScriptFileRun(const char* fileName);
+// Run a script file from the host, protected: 1 on success, 0 when it is missing, empty, does not
+// load or raises an error.
+int32_t VkeScriptFileRun(const char* fileName);

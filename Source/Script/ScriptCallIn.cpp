@@ -16,6 +16,15 @@ namespace {
 // run; a function registered again after a script restart reuses its record.
 std::map<std::pair<ScriptInvoke_, void (*)()>, ScriptCallInTarget_> gTargets;
 
+// Registered functions running now: the script state must outlive each of them. Counted by a
+// guard, so an error unwinding through a call leaves the count right.
+int gCallInDepth = 0;
+
+struct CallInDepthGuard_ {
+  CallInDepthGuard_() { ++gCallInDepth; }
+  ~CallInDepthGuard_() { --gCallInDepth; }
+};
+
 ScriptCallInTarget_* TargetIntern(const ScriptCallInTarget_& target) {
   return &gTargets.try_emplace({target.invoke, target.fn}, target).first->second;
 }
@@ -81,6 +90,10 @@ void ScriptCallInRegister(const ScriptCallInTarget_& target, const char* name, c
   VkiWorldMbrCurModuleSet(savedModule);
 }
 
+bool ScriptCallInRunningCheck() {
+  return gCallInDepth > 0;
+}
+
 int ScriptCallIn(lua_State* L) {
   if (lua_type(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA ||
       lua_type(L, lua_upvalueindex(2)) != LUA_TSTRING) {
@@ -98,6 +111,9 @@ int ScriptCallIn(lua_State* L) {
   if (argQty != target->paramQty) return 0;
   ScriptWord intRes = 0;
   float floatRes = 0.0f;
-  ScriptSysCallIn(argArr, argQty, target, &intRes, &floatRes);
+  {
+    CallInDepthGuard_ running;
+    ScriptSysCallIn(argArr, argQty, target, &intRes, &floatRes);
+  }
   return ResultsPush(L, encoded + 2 + argValueQty, resultValueQty, intRes, floatRes);
 }

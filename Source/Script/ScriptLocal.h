@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Platform/Rw/RwTypes.h"
 #include "Source/Script/ScriptArg.h"
 
 struct lua_State;
@@ -45,6 +46,27 @@ int ScriptValuePush(lua_State* L, char letter, ScriptWord word, float real);
 // Push the member's script table "t0000" if that global is a table, otherwise the number.
 void ScriptGuidPush(lua_State* L, uint32_t guid);
 // }======================================================================
+
+// {====================================================================== chunks
+// The state of one chunk read: blocks from a host file already in memory or from a member stream.
+struct ScriptChunkReadRec_ {
+  const char* memPtr;     // the host file's bytes, or null
+  RwStream* streamInPtr;  // a member stream, read when memPtr is null
+  uint32_t chunkSize;     // bytes to hand to the script engine
+  char buffer[256];       // one block of a stream
+  uint32_t bytesRead;     // bytes handed out so far
+};
+
+// The chunk reader: the next block of at most 256 bytes, null at the end or on a short read.
+const char* ScriptChunkReader(lua_State* L, void* readRec, size_t* size);
+
+// The load callback of module 35 (bytes consumed, 0 on failure) and its unload callback.
+uint32_t ScriptCreate(RwStream* stream);
+void ScriptDestroy(VkeObjHdrRec_* hdr);
+// }======================================================================
+
+// Whether an engine function called from a script is running (its script state must stay open).
+bool ScriptCallInRunningCheck();
 
 // Call the engine function of target with the converted entries; both results are stored.
 int ScriptSysCallIn(const ScriptArgRec_* argArr, int argQty, const ScriptCallInTarget_* target,

@@ -76,6 +76,21 @@ TEST_F(ScriptRegFixture, WithoutStateNothingHappens) {
   EXPECT_TRUE(GlobalIsNil("VkgFirst"));
 }
 
+void Restart() {
+  VkiScriptShellQuit();
+  VkiScriptShellBoot();
+  gWhich = 4;
+}
+
+// An engine function a script called cannot close the state that runs the script.
+TEST_F(ScriptRegFixture, StateStaysOpenUnderARunningScript) {
+  VkiScriptCallInReg(Restart, "VkgRestart", "");
+  ASSERT_EQ(Run("VkgRestart() return 7"), 1);
+  EXPECT_EQ(gWhich, 4);
+  EXPECT_EQ(VkiScriptStateGet(), L);
+  EXPECT_EQ(gLogModules.size(), 2u);
+}
+
 // A closure over the shared body without the registration's upvalues does nothing.
 TEST_F(ScriptRegFixture, ClosureWithoutUpvaluesReturnsNothing) {
   lua_pushstring(L, "bare");
