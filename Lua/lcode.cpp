@@ -52,10 +52,10 @@ void patchtestreg(Instruction* i, int reg) {
   SETARG_A(*i, reg);
 }
 
-// Points each jump of the list at its target: TESTs that jump on true go to ttarget storing
-// their value in treg, those that jump on false to ftarget with freg, all others to dtarget.
 }  // namespace
 
+// Points each jump of the list at its target: TESTs that jump on true go to ttarget storing
+// their value in treg, those that jump on false to ftarget with freg, all others to dtarget.
 void luaK_patchlistaux(FuncState* fs, int list, int ttarget, int treg, int ftarget, int freg, int dtarget) {
   while (list != NO_JUMP) {
     int next = getjump(fs, list);

@@ -318,6 +318,12 @@ BinOpr subexpr(LexState* ls, expdesc* v, int limit) {
 
 }  // namespace
 
+// }======================================================================
+
+// {======================================================================
+// Entry points for the other parser parts
+// =======================================================================
+
 void luaY_field(LexState* ls, expdesc* v) {
   expdesc key;
   luaK_exp2anyreg(ls->fs, v);
