@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "Platform/Os/Os.h"
+#include "Platform/Os/OsTime.h"
 
 namespace {
 
@@ -26,6 +27,9 @@ const OptionDesc kOptions[] = {
     {"--log-reports", nullptr, "print the engine's memory reports to stderr"},
     {"--frame-step", "USEC", "deterministic clock: microseconds per presented frame (default 33333)"},
     {"--real-clock", nullptr, "take time from the host's steady clock instead of the deterministic one"},
+    {"--host", "DIR", "the folder script file access is confined to (default: host)"},
+    {"--disc-faults", "FILE",
+     "control file of injected disc faults: lines 'status N' (1-7), 'error N' (2-8)"},
     {"--help", nullptr, "list these options"},
 };
 
@@ -119,6 +123,7 @@ void HostSignalsInstall() {
 
 void HostFramePresented() {
   ++gFramesPresented;
+  OSHostTimeFramePresented();  // the deterministic clock advances one step per presented frame
   if (gOptions.frames >= 0 && gFramesPresented >= gOptions.frames) OSHostResetButtonSet(1);
 }
 

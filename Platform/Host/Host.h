@@ -13,6 +13,8 @@ struct HostOptions {
   bool logReports = false;        // route the engine's memory reports to stderr
   int64_t frameStepUsec = 33333;  // deterministic clock: time per presented frame
   bool realClock = false;         // take time from the host's steady clock instead
+  std::string hostDir = "host";   // the only folder script file access reaches
+  std::string discFaults;         // a control file of injected disc faults; empty = none
 };
 
 HostOptions& HostOptionsGet();

@@ -116,11 +116,11 @@ using VkeRefRec_ = uint32_t;  // one reference-list entry: a member identifier
 
 // One event subscription, linked in the event's ring.
 struct VkeEventMbrRec_ {
-  VkeEventMbrRec_* prev;
-  VkeEventMbrRec_* next;
-  uint32_t guidSubscriber;
-  uint32_t guidEvent;
-  int32_t scriptId;  // reference index of the subscriber's script
+  VkeEventMbrRec_* prevMbrPtr;
+  VkeEventMbrRec_* nextMbrPtr;
+  uint32_t guidObj;      // the subscriber
+  uint32_t guidEvent;    // 0 once the event is gone
+  int32_t guidScriptId;  // reference index, in the subscriber's list, of the script to run
 };
 
 // First field of every member object.

@@ -4,6 +4,7 @@
 #include "Platform/Dvd/Dvd.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Os/Os.h"
+#include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Vi/Vi.h"
 #include "Source/Common/Log.h"
 #include "Source/Common/Main.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
   }
   if (HostOptionsGet().logReports) VkLogSinkSet(VK_LOG_REPORT, VkLogStderrSink);
   HostSignalsInstall();
+  FileHostSandboxSet(HostOptionsGet().hostDir.c_str());
+  if (!HostOptionsGet().discFaults.empty()) RtFsHostControlFileSet(HostOptionsGet().discFaults.c_str());
 
   VkeShellClear();
   OSInit();
