@@ -11,48 +11,49 @@
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwStream.h"
 #include "Source/Common/BeReader.h"
+#include "Tools/MbrWriter/MbrWriter.h"
 #include "Tests/Source/World/WorldTestFixture.h"
 
-// Builds a member file: the size is filled in by Bytes() unless a test forces one.
+// A member file made with the member-file writer, plus the fake record and raw fields for files
+// that are bad on purpose. The size is the writer's unless a test forces one.
 class MbrFile {
  public:
-  explicit MbrFile(uint8_t mainModule) {
-    U32(0);
-    bytes_.push_back(mainModule);
-  }
-  MbrFile& U8(uint8_t v) {
-    bytes_.push_back(v);
+  explicit MbrFile(uint8_t mainModule) : member_(mainModule) {}
+  MbrFile& RefList(const std::vector<uint32_t>& guids) {
+    member_.RefList(guids);
     return *this;
   }
-  MbrFile& U32(uint32_t v) {
-    uint8_t b[4];
-    BeStoreU32(b, v);
-    bytes_.insert(bytes_.end(), b, b + 4);
-    return *this;
-  }
-  MbrFile& RefList(std::vector<uint32_t> guids) {
-    U8(VKE_MODULE_ID_WORLD).U32(static_cast<uint32_t>(guids.size()));
-    for (uint32_t g : guids) U32(g);
-    return *this;
-  }
-  // A fake record: module byte, the member it registers (0: none), payload bytes to skip.
+  // A fake record: the member it registers (0: none), then payload bytes to skip.
   MbrFile& Fake(uint32_t guid, uint32_t payload = 0, uint8_t module = kFakeModule) {
-    U8(module).U32(guid).U32(payload);
-    bytes_.insert(bytes_.end(), payload, 0xEE);
+    member_.Record(module).U32(guid).U32(payload).Append(MbrData(payload, 0xEE));
+    return *this;
+  }
+  // A record opened by `module` with the raw fields that follow.
+  MbrFile& Rec(uint8_t module) {
+    record_ = &member_.Record(module);
+    return *this;
+  }
+  MbrFile& Byte(uint8_t v) {
+    record_->U8(v);
+    return *this;
+  }
+  MbrFile& Word(uint32_t v) {
+    record_->U32(v);
     return *this;
   }
   MbrFile& Size(uint32_t size) {
     forcedSize_ = size;
     return *this;
   }
-  std::vector<uint8_t> Bytes() const {
-    std::vector<uint8_t> out = bytes_;
-    BeStoreU32(out.data(), forcedSize_ != 0 ? forcedSize_ : static_cast<uint32_t>(out.size()));
+  MbrData Bytes() const {
+    MbrData out = member_.Bytes();
+    if (forcedSize_ != 0) BeStoreU32(out.data(), forcedSize_);
     return out;
   }
 
  private:
-  std::vector<uint8_t> bytes_;
+  MbrMember member_;
+  MbrBytes* record_ = nullptr;
   uint32_t forcedSize_ = 0;
 };
 

@@ -5,41 +5,26 @@
 #include <random>
 #include <vector>
 
-#include "Source/Common/BeReader.h"
+#include "Tools/MbrWriter/MbrWriter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
 namespace {
 
-void Put32(std::vector<uint8_t>* out, uint32_t v) {
-  uint8_t b[4];
-  BeStoreU32(b, v);
-  out->insert(out->end(), b, b + 4);
-}
-
-// A file with a reference list (to members 2..4), a nested ref-set and package record, and a
-// member record for `guid`.
-std::vector<uint8_t> SeedFile(uint32_t guid, std::mt19937* rng) {
-  std::vector<uint8_t> f = {0, 0, 0, 0, 19};
-  f.push_back(58);
-  Put32(&f, 2);
-  Put32(&f, 2 + (*rng)() % 3);
-  Put32(&f, 0);
-  f.push_back(8);
-  Put32(&f, (*rng)() % 3);
-  Put32(&f, 1 + (*rng)() % 5);
-  f.push_back(19);
-  Put32(&f, guid);
-  Put32(&f, 3);
-  f.insert(f.end(), {1, 2, 3});
-  BeStoreU32(f.data(), static_cast<uint32_t>(f.size()));
-  return f;
+// A file with a reference list (to members 2 to 4), a ref-set record, and a member record for
+// `guid`.
+MbrData SeedFile(uint32_t guid, std::mt19937* rng) {
+  MbrMember m(19);
+  m.RefList({static_cast<uint32_t>(2 + (*rng)() % 3), 0});
+  m.Record(8).U32(static_cast<uint32_t>((*rng)() % 3)).U32(static_cast<uint32_t>(1 + (*rng)() % 5));
+  m.Record(19).U32(guid).U32(3).U8(1).U8(2).U8(3);
+  return m.Bytes();
 }
 
 std::vector<uint8_t> Seed(std::mt19937* rng) {
   std::vector<uint8_t> input;
   for (uint32_t guid = 1; guid <= 4; ++guid) {
-    std::vector<uint8_t> f = SeedFile(guid, rng);
+    MbrData f = SeedFile(guid, rng);
     input.insert(input.end(), f.begin(), f.end());
     if (guid < 4) input.insert(input.end(), {'\n', '-', '-', '\n'});
   }

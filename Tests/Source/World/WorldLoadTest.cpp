@@ -144,16 +144,17 @@ TEST_F(WorldLoad, BadRecordsUnwind) {
     const char* what;
     MbrFile file;
   } cases[] = {
-      {"module 60", MbrFile(kFakeModule).RefList({0x61}).U8(60)},
-      {"module 255", MbrFile(kFakeModule).RefList({0x61}).U8(255)},
-      {"no load callback", MbrFile(kFakeModule).RefList({0x61}).U8(VKE_MODULE_ID_CARD)},
-      {"callback fails", MbrFile(kFakeModule).RefList({0x61}).U8(VKE_MODULE_ID_TEXT)},
-      {"callback overruns", MbrFile(kFakeModule).RefList({0x61}).U8(VKE_MODULE_ID_SKY).U32(0)},
+      {"module 60", MbrFile(kFakeModule).RefList({0x61}).Rec(60)},
+      {"module 255", MbrFile(kFakeModule).RefList({0x61}).Rec(255)},
+      {"no load callback", MbrFile(kFakeModule).RefList({0x61}).Rec(VKE_MODULE_ID_CARD)},
+      {"callback fails", MbrFile(kFakeModule).RefList({0x61}).Rec(VKE_MODULE_ID_TEXT)},
+      {"callback overruns", MbrFile(kFakeModule).RefList({0x61}).Rec(VKE_MODULE_ID_SKY).Word(0)},
       {"short file", MbrFile(kFakeModule).RefList({0x61}).Fake(0).Size(100)},
       {"list beyond refQty",
-       MbrFile(kFakeModule).RefList({0x61}).U8(VKE_MODULE_ID_WORLD).U32(32768).Size(1u << 20)},
-      {"list beyond the file", MbrFile(kFakeModule).RefList({0x61}).U8(VKE_MODULE_ID_WORLD).U32(0x3FFFFFFF)},
-      {"count cut short", MbrFile(kFakeModule).RefList({0x61}).U8(VKE_MODULE_ID_WORLD).U8(0)},
+       MbrFile(kFakeModule).RefList({0x61}).Rec(VKE_MODULE_ID_WORLD).Word(32768).Size(1u << 20)},
+      {"list beyond the file",
+       MbrFile(kFakeModule).RefList({0x61}).Rec(VKE_MODULE_ID_WORLD).Word(0x3FFFFFFF)},
+      {"count cut short", MbrFile(kFakeModule).RefList({0x61}).Rec(VKE_MODULE_ID_WORLD).Byte(0)},
   };
   Write(0x61, MbrFile(kFakeModule).Fake(0x61));
   for (const Case& c : cases) {
@@ -235,9 +236,9 @@ TEST_F(WorldLoad, WithoutPathTableTheIdentifierNamesTheFolders) {
 }
 
 TEST_F(WorldLoad, PathTableEntryPicksTheFolders) {
-  std::vector<uint8_t> table(65536, 0);
-  BeStoreU16(&table[0x42 * 2], 0xFABC);  // only the low 12 bits count
-  WriteRaw("PATH.DAT", table);
+  MbrPathTable table;
+  table.Set(0x42, 0xFABC);  // only the low 12 bits count
+  WriteRaw("PATH.DAT", table.Bytes());
   Boot();
   char path[20];
   WorldMbrPathMake(0x42, path);
@@ -304,7 +305,7 @@ TEST_F(WorldStream, DeclinedOrBadIdentifierOrBadRecord) {
   EXPECT_EQ(StreamLoad(0x8000, file), 0u);
   EXPECT_EQ(VkeShellShutdownCheck(), 1);
   VkeShellModeSet(SHELL_MODE_RUN);
-  EXPECT_EQ(StreamLoad(0x105, MbrFile(kFakeModule).Fake(0x105).U8(77)), 0u);
+  EXPECT_EQ(StreamLoad(0x105, MbrFile(kFakeModule).Fake(0x105).Rec(77)), 0u);
   EXPECT_EQ(VkeShellShutdownCheck(), 1);
 }
 
