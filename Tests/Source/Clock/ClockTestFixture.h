@@ -7,22 +7,22 @@
 #include "Platform/Os/OsTime.h"
 #include "Source/Clock/ClockLocal.h"
 
+// Boots the clock at 2026-01-31 23:59:59.500 local time, a Saturday: one second before a month end.
+inline void ClockTestBoot() {
+  OSCalendarTime td{};
+  td.year = 2026, td.mon = 0, td.mday = 31, td.hour = 23, td.min = 59, td.sec = 59, td.msec = 500;
+  HostOptionsGet().realClock = false;
+  HostOptionsGet().frameStepUsec = 33333;
+  OSHostTimeSet(OSHostCalendarToTicks(td));
+  VkiClockModuleBoot();
+}
+
 class ClockFixture : public ::testing::Test {
  protected:
-  // 2026-01-31 23:59:59.500, a Saturday: one second before a month end.
-  static OSTime StartTicks() {
-    OSCalendarTime td{};
-    td.year = 2026, td.mon = 0, td.mday = 31, td.hour = 23, td.min = 59, td.sec = 59, td.msec = 500;
-    return OSHostCalendarToTicks(td);
-  }
-
   void SetUp() override {
-    HostOptionsGet().realClock = false;
-    HostOptionsGet().frameStepUsec = 33333;
-    OSHostTimeSet(StartTicks());
+    ClockTestBoot();
     fakeFrame = 0;
     fakeCalls = 0;
-    VkiClockModuleBoot();
   }
   void TearDown() override { VkiClockFrameTimeGetCallbackSet(nullptr); }
 
