@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Rw/RwCamera.h"
 #include "Platform/Rw/RwDisplayLocal.h"
 #include "Platform/Rw/RwEngine.h"
 #include "Platform/Rw/RwMemory.h"
@@ -86,4 +87,8 @@ void RwHostDisplayShutdown() {
   RwFree(gStore.pixels);
   gStore.pixels = nullptr;
   gStore.width = gStore.height = 0;
+}
+
+RwCamera* RwCameraShowRaster(RwCamera* camera, void* dev, RwUInt32 flags) {
+  return RwRasterShowRaster(RwCameraGetRaster(camera), dev, flags) != nullptr ? camera : nullptr;
 }

@@ -85,6 +85,17 @@ RwUInt16 RwPixelEncode16(RwRGBA c, RwInt32 format) {
   }
 }
 
+RwInt32 RwPaletteEntrySize(RwInt32 format) {
+  switch (format & 0xF00) {
+    case 0x500:
+      return 4;
+    case 0x600:
+      return 3;
+    default:
+      return 2;
+  }
+}
+
 RwRGBA RwPaletteEntryDecode(const RwUInt8* p, RwInt32 format) {
   switch (format & 0xF00) {
     case 0x500:

@@ -7,6 +7,8 @@
 // opaque black and encode to 0.
 RwRGBA RwPixelDecode16(RwUInt16 word, RwInt32 format);
 RwUInt16 RwPixelEncode16(RwRGBA color, RwInt32 format);
+// Bytes of one palette entry: 4 for 0x500, 3 for 0x600, 2 for the 16-bit encodings.
+RwInt32 RwPaletteEntrySize(RwInt32 format);
 // One palette entry at p, in the entry encoding of the format (see RwRaster.h).
 RwRGBA RwPaletteEntryDecode(const RwUInt8* p, RwInt32 format);
 void RwPaletteEntryEncode(RwUInt8* p, RwInt32 format, RwRGBA color);

@@ -5,6 +5,7 @@
 
 #include "Platform/Rw/RwHostFail.h"
 #include "Platform/Rw/RwMemory.h"
+#include "Platform/Rw/RwPixel.h"
 #include "Source/Common/Handle.h"
 
 namespace {
@@ -219,12 +220,5 @@ RwInt32 RwRasterPaletteEntries(const RwRaster* raster) {
 }
 
 RwInt32 RwRasterPaletteEntrySize(RwInt32 format) {
-  switch (format & rwRASTERFORMATPIXELFORMATMASK) {
-    case rwRASTERFORMAT8888:
-      return 4;
-    case rwRASTERFORMAT888:
-      return 3;
-    default:
-      return 2;
-  }
+  return RwPaletteEntrySize(format);
 }

@@ -1,0 +1,184 @@
+// Textures and dictionaries: reference counts, moves, visits, and the 0x23 chunk round trip.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/RtPITexD/RtPITexD.h"
+#include "Platform/Rw/RwPixel.h"
+#include "Platform/Rw/RwRaster.h"
+#include "Platform/Rw/RwRenderState.h"
+#include "Platform/Rw/RwStream.h"
+#include "Platform/Rw/RwTexture.h"
+
+namespace {
+
+RwTexture* Named(const char* name, RwRaster* raster = nullptr) {
+  if (raster == nullptr) raster = RwRasterCreate(2, 2, 0, rwRASTERTYPETEXTURE);
+  return RwTextureSetName(RwTextureCreate(raster), name);
+}
+
+TEST(RwTextureTest, ReferencesKeepATextureAndItsRasterAlive) {
+  RwTexDictionary* dict = RwTexDictionaryCreate();
+  RwTexDictionary* old = RwTexDictionaryGetCurrent();
+  RwTexDictionarySetCurrent(dict);
+  RwTexture* t = Named("grass");
+  RwUInt32 raster = RwRasterGetHandle(RwTextureGetRaster(t));
+  RwTexDictionaryAddTexture(dict, t);
+  RwTexture* found = RwTextureRead("grass", nullptr);  // the look-up of clump reads takes a reference
+  ASSERT_EQ(found, t);
+  EXPECT_EQ(RwTextureGetRefCount(t), 2);
+  EXPECT_EQ(RwTextureRead("sand", nullptr), nullptr);
+  RwTexDictionaryDestroy(dict);  // the dictionary lets go; the reader's reference remains
+  EXPECT_EQ(RwTexDictionaryGetCurrent(), nullptr);
+  EXPECT_EQ(RwTextureGetDictionary(t), nullptr);
+  EXPECT_NE(RwRasterFromHandle(raster), nullptr);
+  RwTextureDestroy(t);
+  EXPECT_EQ(RwRasterFromHandle(raster), nullptr);
+  RwTexDictionarySetCurrent(old);
+}
+
+TEST(RwTextureTest, AddMovesBetweenDictionariesAndVisitsSurviveMoves) {
+  RwTexDictionary* a = RwTexDictionaryCreate();
+  RwTexDictionary* b = RwTexDictionaryCreate();
+  for (const char* n : {"one", "two", "three"}) RwTexDictionaryAddTexture(a, Named(n));
+  struct Move {
+    RwTexDictionary* to;
+    std::vector<std::string> seen;
+  } move{b, {}};
+  RwTexDictionaryForAllTextures(
+      a,
+      [](RwTexture* t, void* data) {
+        Move* m = static_cast<Move*>(data);
+        m->seen.push_back(RwTextureGetName(t));
+        return RwTexDictionaryAddTexture(m->to, t);
+      },
+      &move);
+  EXPECT_EQ(move.seen, (std::vector<std::string>{"one", "two", "three"}));
+  EXPECT_EQ(RwTexDictionaryCount(a), 0);
+  EXPECT_EQ(RwTexDictionaryCount(b), 3);
+  int visited = 0;
+  RwTexDictionaryForAllTextures(
+      b, [](RwTexture*, void* n) { return ++*static_cast<int*>(n) == 2 ? nullptr : (RwTexture*)1; },
+      &visited);
+  EXPECT_EQ(visited, 2);  // a null return ends the visit
+  RwTexDictionaryDestroy(a);
+  RwTexDictionaryDestroy(b);
+}
+
+// A dictionary written to memory and read back, with the bytes consumed.
+struct RoundTrip {
+  std::vector<RwUInt8> bytes;
+  RwTexDictionary* Read(RwUInt32* consumed) {
+    RwMemory mem{bytes.data(), RwUInt32(bytes.size())};
+    RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
+    RwChunkHeaderInfo info;
+    RwTexDictionary* d = nullptr;
+    if (RwStreamReadChunkHeaderInfo(s, &info) && info.type == rwID_PITEXDICTIONARY) {
+      d = RtPITexDictionaryStreamReadChunk(s, info.length);
+    }
+    RwMemory end{nullptr, 0};
+    RwStreamClose(s, &end);
+    *consumed = end.length;
+    return d;
+  }
+  void Write(RwTexDictionary* dict) {
+    bytes.assign(12 + RtPITexDictionaryStreamGetSize(dict), 0);
+    RwMemory mem{bytes.data(), RwUInt32(bytes.size())};
+    RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMWRITE, &mem);
+    ASSERT_NE(RtPITexDictionaryStreamWrite(dict, s), nullptr);
+    RwStreamClose(s, nullptr);
+  }
+};
+
+RwRaster* Pattern(RwInt32 w, RwInt32 h, RwInt32 depth, RwInt32 format) {
+  RwRaster* r = RwRasterCreate(w, h, depth, rwRASTERTYPETEXTURE | format);
+  if (depth <= 8) {
+    RwUInt8* pal = RwRasterLockPalette(r, rwRASTERLOCKWRITE);
+    for (int i = 0; i < (1 << depth); ++i) {
+      RwPaletteEntryEncode(pal + i * RwPaletteEntrySize(format), format,
+                           {RwUInt8(i * 16), RwUInt8(255 - i), RwUInt8(i * 3), 255});
+    }
+    RwRasterUnlockPalette(r);
+  }
+  for (RwInt32 y = 0; y < h; ++y) {
+    for (RwInt32 x = 0; x < w; ++x) {
+      if (depth <= 8)
+        RwRasterIndexSet(r, x, y, (x * 7 + y * 3) % (1 << depth));
+      else
+        RwRasterPixelSet(r, x, y, {RwUInt8(x * 40), RwUInt8(y * 50), RwUInt8(x * y), RwUInt8(255 - x)});
+    }
+  }
+  return r;
+}
+
+TEST(RtPITexDTest, EveryDepthAndFormatSurvivesTheRoundTripExactly) {
+  struct Case {
+    RwInt32 w, h, depth, format;
+  } cases[] = {
+      {5, 3, 32, rwRASTERFORMAT8888},
+      {5, 3, 24, rwRASTERFORMAT888},
+      {5, 3, 16, rwRASTERFORMAT565},
+      {5, 3, 16, rwRASTERFORMAT1555},
+      {5, 3, 16, rwRASTERFORMAT555},
+      {5, 3, 8, rwRASTERFORMATPAL8 | rwRASTERFORMAT8888},
+      {5, 3, 8, rwRASTERFORMATPAL8 | rwRASTERFORMAT4444},
+      {5, 3, 4, rwRASTERFORMATPAL4 | rwRASTERFORMAT565},
+      {6, 2, 4, rwRASTERFORMATPAL4 | rwRASTERFORMAT888},
+  };
+  for (const Case& c : cases) {
+    RwTexDictionary* dict = RwTexDictionaryCreate();
+    RwTexture* t = Named("tex", Pattern(c.w, c.h, c.depth, c.format));
+    RwTextureSetFilterAddressing(t, 0x3201);
+    RwTexDictionaryAddTexture(dict, t);
+    RoundTrip trip;
+    trip.Write(dict);
+    RwUInt32 consumed = 0;
+    RwTexDictionary* back = trip.Read(&consumed);
+    ASSERT_NE(back, nullptr) << c.depth << " " << c.format;
+    EXPECT_EQ(consumed, trip.bytes.size());
+    RwTexture* u = RwTexDictionaryFindNamedTexture(back, "tex");
+    ASSERT_NE(u, nullptr);
+    EXPECT_EQ(RwTextureGetFilterAddressing(u), 0x3201u);
+    RwRaster* a = RwTextureGetRaster(t);
+    RwRaster* b = RwTextureGetRaster(u);
+    EXPECT_EQ(RwRasterGetDepth(b), c.depth);
+    EXPECT_EQ(RwRasterGetFormat(b), RwRasterGetFormat(a));
+    for (RwInt32 y = 0; y < c.h; ++y) {
+      for (RwInt32 x = 0; x < c.w; ++x) {
+        EXPECT_EQ(RwRGBAPack(RwRasterPixelGet(a, x, y)), RwRGBAPack(RwRasterPixelGet(b, x, y)))
+            << "depth " << c.depth << " format " << c.format << " at " << x << "," << y;
+      }
+    }
+    RwTexDictionaryDestroy(dict);
+    RwTexDictionaryDestroy(back);
+  }
+}
+
+TEST(RtPITexDTest, DamagedOrTruncatedChunksFailCleanlyAndTrailingBytesAreSkipped) {
+  RwTexDictionary* dict = RwTexDictionaryCreate();
+  RwTexDictionaryAddTexture(dict, Named("a", Pattern(4, 4, 8, rwRASTERFORMATPAL8 | rwRASTERFORMAT8888)));
+  RwTexDictionaryAddTexture(dict, Named("b", Pattern(3, 3, 32, rwRASTERFORMAT8888)));
+  RoundTrip trip;
+  trip.Write(dict);
+  RwUInt32 consumed;
+  for (size_t cut = 12; cut < trip.bytes.size(); cut += 7) {
+    RoundTrip shorter{std::vector<RwUInt8>(trip.bytes.begin(), trip.bytes.begin() + long(cut))};
+    EXPECT_EQ(shorter.Read(&consumed), nullptr) << cut;
+  }
+  // A length that claims four more bytes than the body uses: they are skipped, not parsed.
+  RoundTrip longer{trip.bytes};
+  longer.bytes.insert(longer.bytes.end(), {1, 2, 3, 4});
+  longer.bytes[4] += 4;
+  RwTexDictionary* back = longer.Read(&consumed);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(consumed, longer.bytes.size());
+  EXPECT_EQ(RwTexDictionaryCount(back), 2);
+  RwTexDictionaryDestroy(back);
+  // An image whose stride claims more than the chunk holds.
+  RoundTrip bad{trip.bytes};
+  bad.bytes[4 + 12 + 4 + 12 + 12 + 12] = 0xFF;  // the first image's stride, low byte
+  EXPECT_EQ(bad.Read(&consumed), nullptr);
+  RwTexDictionaryDestroy(dict);
+}
+
+}  // namespace
