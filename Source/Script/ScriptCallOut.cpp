@@ -1,7 +1,6 @@
 // Calls into scripts: every one protected, with arguments and results converted by the letters.
 #include "Source/Script/ScriptCallOut.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "Lua/lua.h"
@@ -118,8 +117,8 @@ void ResultsStore(lua_State* L, const char* c, int idx, const ScriptOutValRec_* 
 void CallOutTagged(lua_State* L, uint32_t guidScript, int32_t resultQty, const char* signature,
                    const ScriptOutValRec_* valArr) {
   int top = lua_gettop(L);
-  char name[8];
-  std::snprintf(name, sizeof name, "f%04x", guidScript & 0xFFFFu);
+  char name[SCRIPT_MBR_NAME_SIZE];
+  ScriptMbrGlobalName('f', guidScript, "", name);
   lua_pushstring(L, name);
   lua_gettable(L, LUA_GLOBALSINDEX);
   int used = 0;

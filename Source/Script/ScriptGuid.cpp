@@ -1,22 +1,19 @@
-// Member identifiers handed to scripts: the member's script table when there is one.
+// Member identifiers in script global names ("t0000", "f0000_load") and as identifier results.
 #include "Lua/lua.h"
 #include "Source/Script/ScriptLocal.h"
 
-namespace {
-
-// "t" and the low 16 bits as four lowercase hexadecimal digits.
-void TableNameWrite(uint32_t guid, char* name) {
+void ScriptMbrGlobalName(char prefix, uint32_t guid, const char* suffix, char (&name)[SCRIPT_MBR_NAME_SIZE]) {
   static constexpr char kDigits[] = "0123456789abcdef";
-  name[0] = 't';
+  name[0] = prefix;
   for (int k = 0; k < 4; ++k) name[1 + k] = kDigits[(guid >> (12 - 4 * k)) & 0xF];
-  name[5] = 0;
+  size_t used = 5;
+  for (; *suffix != 0 && used + 1 < SCRIPT_MBR_NAME_SIZE; ++suffix) name[used++] = *suffix;
+  name[used] = 0;
 }
 
-}  // namespace
-
 void ScriptGuidPush(lua_State* L, uint32_t guid) {
-  char name[6];
-  TableNameWrite(guid, name);
+  char name[SCRIPT_MBR_NAME_SIZE];
+  ScriptMbrGlobalName('t', guid, "", name);
   lua_pushstring(L, name);
   lua_gettable(L, LUA_GLOBALSINDEX);
   if (lua_type(L, -1) == LUA_TTABLE) return;

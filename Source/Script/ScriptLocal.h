@@ -43,6 +43,10 @@ bool ScriptValueToEntry(lua_State* L, int idx, char letter, ScriptConvertMode_ m
 // Push the script value(s) of one letter from the engine's integer-or-pointer word or float.
 // Returns the values pushed; -1 (nothing pushed) for a compound letter whose pointer is null.
 int ScriptValuePush(lua_State* L, char letter, ScriptWord word, float real);
+// A member's script global name: prefix, the low 16 bits of guid as four lowercase hexadecimal
+// digits, then suffix ("t0000", "f0000", "f0000_unload").
+constexpr size_t SCRIPT_MBR_NAME_SIZE = 16;
+void ScriptMbrGlobalName(char prefix, uint32_t guid, const char* suffix, char (&name)[SCRIPT_MBR_NAME_SIZE]);
 // Push the member's script table "t0000" if that global is a table, otherwise the number.
 void ScriptGuidPush(lua_State* L, uint32_t guid);
 // }======================================================================
@@ -63,6 +67,12 @@ const char* ScriptChunkReader(lua_State* L, void* readRec, size_t* size);
 // The load callback of module 35 (bytes consumed, 0 on failure) and its unload callback.
 uint32_t ScriptCreate(RwStream* stream);
 void ScriptDestroy(VkeObjHdrRec_* hdr);
+
+// Run the member's hook "f0000" + suffix ("_load", "_unload") once, with its table "t0000" as the
+// argument; nothing without both. Then clear the member's globals when it is destroyed: its table,
+// the globals named by the table's element 2 (and that name + "Table"), its entry function.
+void ScriptMbrHookRun(uint32_t guid, const char* suffix);
+void ScriptMbrGlobalsClear(uint32_t guid);
 // }======================================================================
 
 // Whether an engine function called from a script is running (its script state must stay open).

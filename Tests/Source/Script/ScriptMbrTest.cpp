@@ -8,6 +8,7 @@
 #include "Source/Common/Log.h"
 #include "Source/File/File.h"
 #include "Source/Shell/Shell.h"
+#include "Source/Script/ScriptLocal.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
 #include "Tests/Support/MemberBytes.h"
 
@@ -133,5 +134,67 @@ TEST_F(ScriptMbrFixture, HostScriptFile) {
   EXPECT_EQ(Run("return 1"), 1);
   FileHostSandboxSet(nullptr);
 }
+
+}  // namespace
+
+namespace {
+
+// {====================================================================== member globals
+TEST_F(ScriptMbrFixture, HookRunsOnceWithTheMemberTable) {
+  Run("t0050 = {80} runs = 0 function f0050_load(t) runs = runs + 1 seen = t[1] end");
+  ScriptMbrHookRun(0x50, "_load");
+  ScriptMbrHookRun(0x50, "_load");
+  ASSERT_EQ(Run("return runs, seen, f0050_load"), 3);
+  EXPECT_EQ(Number(1), 1);
+  EXPECT_EQ(Number(2), 80);
+  EXPECT_TRUE(lua_isnil(L, 3));
+}
+
+TEST_F(ScriptMbrFixture, HookWithoutTableStaysDefined) {
+  Run("runs = 0 function f0051_unload() runs = runs + 1 end");
+  lua_settop(L, 0);
+  ScriptMbrHookRun(0x51, "_unload");
+  EXPECT_EQ(lua_gettop(L), 0);
+  EXPECT_FALSE(GlobalIsNil("f0051_unload"));
+  Run("t0051 = {}");
+  ScriptMbrHookRun(0x51, "_unload");
+  EXPECT_TRUE(GlobalIsNil("f0051_unload"));
+}
+
+TEST_F(ScriptMbrFixture, FailingHookIsLoggedAndCleared) {
+  Run("t0052 = {} function f0052_load() local x x() end");
+  ScriptMbrHookRun(0x52, "_load");
+  EXPECT_EQ(gErrors.size(), 1u);
+  EXPECT_TRUE(GlobalIsNil("f0052_load"));
+}
+
+TEST_F(ScriptMbrFixture, DestroyClearsTheMemberGlobals) {
+  Run("t0053 = {83, 'ball'} f0053 = function() end ball = 1 ballTable = {} other = 2\n"
+      "t0054 = {84, 12} f0054 = 5");
+  for (const char* name : {"12", "12Table"}) {  // named by a number's text: not a script identifier
+    lua_pushstring(L, name);
+    lua_pushnumber(L, 1);
+    lua_settable(L, LUA_GLOBALSINDEX);
+  }
+  lua_settop(L, 0);
+  ScriptMbrGlobalsClear(0x53);
+  ScriptMbrGlobalsClear(0x54);
+  ScriptMbrGlobalsClear(0x55);  // nothing defined
+  EXPECT_EQ(lua_gettop(L), 0);
+  for (const char* name : {"t0053", "f0053", "ball", "ballTable", "t0054", "12", "12Table"}) {
+    EXPECT_TRUE(GlobalIsNil(name)) << name;
+  }
+  EXPECT_FALSE(GlobalIsNil("other"));
+  EXPECT_FALSE(GlobalIsNil("f0054"));  // not a function
+}
+
+TEST_F(ScriptMbrFixture, OverlongNameIsLeftAlone) {
+  std::string name(123, 'n');
+  Run(("t0056 = {86, '" + name + "'} " + name + " = 1").c_str());
+  ScriptMbrGlobalsClear(0x56);
+  EXPECT_TRUE(GlobalIsNil("t0056"));
+  EXPECT_FALSE(GlobalIsNil(name.c_str()));
+}
+// }======================================================================
 
 }  // namespace
