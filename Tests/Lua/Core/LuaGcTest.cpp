@@ -10,6 +10,31 @@
 namespace luart {
 namespace {
 
+// The __gc of the test userdata: logs the userdata's name (and fails when asked to).
+int LogFinaliser(lua_State* L) {
+  lua_pushstring(L, "gclog");
+  lua_rawget(L, LUA_REGISTRYINDEX);
+  auto* log = static_cast<std::vector<std::string>*>(lua_touserdata(L, -1));
+  log->push_back(static_cast<const char*>(lua_touserdata(L, 1)));
+  if (lua_toboolean(L, lua_upvalueindex(1))) {
+    lua_pushstring(L, "finaliser failed");
+    lua_error(L);
+  }
+  return 0;
+}
+
+// A userdata named `name' whose __gc records the name in the registry's log.
+void PushFinalisable(lua_State* L, const char* name, bool failing) {
+  char* block = static_cast<char*>(lua_newuserdata(L, 16));
+  std::snprintf(block, 16, "%s", name);
+  lua_newtable(L);
+  lua_pushstring(L, "__gc");
+  lua_pushboolean(L, failing);
+  lua_pushcclosure(L, LogFinaliser, 1);
+  lua_rawset(L, -3);
+  lua_setmetatable(L, -2);
+}
+
 class LuaGc : public ::testing::Test {
  protected:
   std::vector<std::string> log;  // outlives the state, whose close runs the last finalisers
@@ -34,22 +59,7 @@ class LuaGc : public ::testing::Test {
     }
   }
 
-  // A userdata named `name' whose __gc records the name in the log.
-  void PushFinalisable(const char* name) {
-    char* block = static_cast<char*>(lua_newuserdata(L, 16));
-    std::snprintf(block, 16, "%s", name);
-    lua_newtable(L);
-    lua_pushstring(L, "__gc");
-    lua_pushcfunction(L, [](lua_State* L) {
-      lua_pushstring(L, "gclog");
-      lua_rawget(L, LUA_REGISTRYINDEX);
-      auto* log = static_cast<std::vector<std::string>*>(lua_touserdata(L, -1));
-      log->push_back(static_cast<const char*>(lua_touserdata(L, 1)));
-      return 0;
-    });
-    lua_rawset(L, -3);
-    lua_setmetatable(L, -2);
-  }
+  void PushFinalisable(const char* name) { luart::PushFinalisable(L, name, false); }
 
   void SetLog(std::vector<std::string>* log) {
     lua_pushstring(L, "gclog");
@@ -161,22 +171,8 @@ TEST(LuaGcClose, CloseRunsEveryPendingFinaliserNewestFirst) {
     lua_pushstring(L, "gclog");
     lua_pushlightuserdata(L, &log);
     lua_rawset(L, LUA_REGISTRYINDEX);
-    for (const char* name : {"first", "second"}) {
-      char* block = static_cast<char*>(lua_newuserdata(L, 16));
-      std::snprintf(block, 16, "%s", name);
-      lua_newtable(L);
-      lua_pushstring(L, "__gc");
-      lua_pushcfunction(L, [](lua_State* L) {
-        lua_pushstring(L, "gclog");
-        lua_rawget(L, LUA_REGISTRYINDEX);
-        static_cast<std::vector<std::string>*>(lua_touserdata(L, -1))
-            ->push_back(static_cast<const char*>(lua_touserdata(L, 1)));
-        lua_pushstring(L, "finaliser errors are dropped at close");
-        lua_error(L);
-        return 0;
-      });
-      lua_rawset(L, -3);
-      lua_setmetatable(L, -2);
+    for (const char* name : {"first", "second"}) {  // every finaliser fails: close goes on
+      PushFinalisable(L, name, true);
       lua_setglobal(L, name);
     }
   }
