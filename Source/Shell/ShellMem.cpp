@@ -1,11 +1,219 @@
-// The engine heap (the system heap serves until the heap's own allocator arrives).
+// The engine heap's allocator: boot, best-fit allocation, release with merging, reallocation.
 #include "Source/Shell/ShellMem.h"
 
 #include <cstdlib>
+#include <cstring>
 
-void* VkiShellMemMalloc(uint32_t bytes) { return std::malloc(bytes); }
-void* VkiShellMemCalloc(uint32_t qty, uint32_t bytes) { return std::calloc(qty, bytes); }
-void* VkiShellMemRealloc(void* userMemPtr, uint32_t bytes) { return std::realloc(userMemPtr, bytes); }
-void VkiShellMemFree(void* memPtr) { std::free(memPtr); }
-void VkiShellMemRwEnable() {}
-void VkeShellMemReportByModuleSize() {}
+#include "Source/Common/Log.h"
+#include "Source/Shell/ShellMemLocal.h"
+#include "Source/World/World.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+ShellMemPoolHdrRec* shellMemPoolHdrPtr = nullptr;
+uint8_t* shellMemWindowBase = nullptr;
+
+namespace {
+
+ShellMemPoolHdrRec& Pool() {
+  return *shellMemPoolHdrPtr;
+}
+
+ShellMemOfs BlockEnd(const ShellMemBlockHdrRec* blk) {
+  return ShellMemOfsOf(blk) + blk->size;
+}
+
+// Header plus request rounded up to the alignment, in 64 bits so requests near 2^32 cannot
+// wrap to a tiny block.
+uint64_t ShellMemNeed(uint32_t bytes) {
+  return (static_cast<uint64_t>(bytes) + SHELL_MEM_HDR_SIZE + SHELL_MEM_ALIGN - 1) &
+         ~static_cast<uint64_t>(SHELL_MEM_ALIGN - 1);
+}
+
+// ===================== Allocation
+
+void ShellMemFreeLinkSet(ShellMemOfs prev, ShellMemOfs next) {
+  if (prev == 0) {
+    Pool().freeListPtr = next;
+  } else {
+    ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
+  }
+}
+
+// Take need bytes from the front of a free block; a remainder of 32 bytes or more stays free in
+// the block's place on the list, anything less goes along with the block.
+void ShellMemCarve(ShellMemBlockHdrRec* blk, uint32_t need) {
+  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreeBelow(ofs);
+  ShellMemUnpoison(ofs, need);
+  if (blk->size >= need + SHELL_MEM_SPLIT_MIN) {
+    ShellMemUnpoison(ofs + need, SHELL_MEM_HDR_SIZE);
+    ShellMemBlockHdrRec* rest = ShellMemBlockAt(ofs + need);
+    rest->nextBlockHdrPtr = blk->nextBlockHdrPtr;
+    rest->size = blk->size - need;
+    ShellMemIndexFreeMove(ofs, blk->size, ofs + need, rest->size);
+    blk->size = need;
+    ShellMemFreeLinkSet(prev, ofs + need);
+  } else {
+    ShellMemUnpoison(ofs, blk->size);
+    ShellMemIndexFreeClear(ofs, blk->size);
+    ShellMemFreeLinkSet(prev, blk->nextBlockHdrPtr);
+  }
+}
+
+void ShellMemLowWarn(uint64_t need) {
+  if (Pool().freeListPtr == 0 || Pool().allocatedBytes + need >= Pool().heapSize) {
+    VkeShellMemReportByModuleSize();
+    VkeShellMemReportFree();
+  }
+}
+
+// ===================== Release
+
+// Put a released block back on the address-ordered free list, merging with a free block that
+// ends at it and with one that starts right after it. The nearest free block below is its
+// predecessor on the list; the index finds it without a walk.
+void ShellMemFreeInsert(ShellMemBlockHdrRec* blk) {
+  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreeBelow(ofs), upper = BlockEnd(blk);
+  uint32_t size = blk->size;
+  ShellMemBlockHdrRec* low = ShellMemBlockAt(prev);
+  ShellMemBlockHdrRec* up = ShellMemIndexFreeIs(upper) ? ShellMemBlockAt(upper) : nullptr;
+  bool lowMerge = low != nullptr && BlockEnd(low) == ofs;
+  if (lowMerge) {
+    uint32_t lowSize = low->size;
+    low->size += size;
+    if (up != nullptr) {
+      ShellMemIndexFreeClear(upper, up->size);
+      low->size += up->size;
+      low->nextBlockHdrPtr = up->nextBlockHdrPtr;
+    }
+    ShellMemIndexFreeMove(prev, lowSize, prev, low->size);
+  } else if (up != nullptr) {
+    blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
+    ShellMemIndexFreeMove(upper, up->size, ofs, size + up->size);
+    blk->size += up->size;
+    ShellMemFreeLinkSet(prev, ofs);
+  } else {
+    blk->nextBlockHdrPtr = low != nullptr ? low->nextBlockHdrPtr : Pool().freeListPtr;
+    ShellMemIndexFreeSet(ofs, size);
+    ShellMemFreeLinkSet(prev, ofs);
+  }
+  // The body closes, and so does every header the merges turned into body.
+  ShellMemPoison(lowMerge ? ofs : ofs + SHELL_MEM_HDR_SIZE, lowMerge ? size : size - SHELL_MEM_HDR_SIZE);
+  if (up != nullptr) ShellMemPoison(upper, SHELL_MEM_HDR_SIZE);
+}
+
+// The header offset a user pointer would have, or 0 when it cannot be one of the heap's blocks.
+ShellMemOfs ShellMemUserOfs(const void* userPtr) {
+  if (shellMemPoolHdrPtr == nullptr || !ShellMemInWindow(userPtr)) return 0;
+  auto rel = static_cast<ShellMemOfs>(static_cast<const uint8_t*>(userPtr) - shellMemWindowBase);
+  if (rel < SHELL_MEM_FIRST_BLOCK_OFS + SHELL_MEM_HDR_SIZE || rel % SHELL_MEM_ALIGN != 0) return 0;
+  return rel - SHELL_MEM_HDR_SIZE;
+}
+
+ShellMemBlockHdrRec* ShellMemHdrOf(void* userPtr) {
+  return reinterpret_cast<ShellMemBlockHdrRec*>(static_cast<uint8_t*>(userPtr) - SHELL_MEM_HDR_SIZE);
+}
+
+}  // namespace
+
+// ===================== Boot
+
+// A window that cannot be mapped leaves the engine without its heap: stop at once.
+void ShellMemBoot() {
+  void* base = ShellMemSysWindowMap();
+  if (base == nullptr) {
+    VkLog(VK_LOG_ERROR, "The engine heap's memory window could not be mapped.\n");
+    std::abort();
+  }
+  shellMemWindowBase = static_cast<uint8_t*>(base);
+  shellMemPoolHdrPtr = static_cast<ShellMemPoolHdrRec*>(base);
+  ShellMemPoison(0, SHELL_MEM_WINDOW_SIZE);
+  ShellMemUnpoison(0, SHELL_MEM_FIRST_BLOCK_OFS + SHELL_MEM_HDR_SIZE);
+  std::memset(shellMemPoolHdrPtr, 0, sizeof(ShellMemPoolHdrRec));
+  ShellMemBlockHdrRec* first = ShellMemBlockAt(SHELL_MEM_FIRST_BLOCK_OFS);
+  *first = ShellMemBlockHdrRec{0, SHELL_MEM_WINDOW_SIZE - SHELL_MEM_FIRST_BLOCK_OFS, 0, 0};
+  Pool().freeListPtr = SHELL_MEM_FIRST_BLOCK_OFS;
+  Pool().heapSize = first->size;
+  ShellMemIndexReset();
+  ShellMemIndexFreeSet(SHELL_MEM_FIRST_BLOCK_OFS, first->size);
+}
+
+void ShellMemPoison([[maybe_unused]] ShellMemOfs ofs, [[maybe_unused]] uint32_t len) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(shellMemWindowBase + ofs, len);
+#endif
+}
+
+void ShellMemUnpoison([[maybe_unused]] ShellMemOfs ofs, [[maybe_unused]] uint32_t len) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(shellMemWindowBase + ofs, len);
+#endif
+}
+
+bool ShellMemInWindow(const void* p) {
+  if (shellMemWindowBase == nullptr) return false;
+  auto a = reinterpret_cast<uintptr_t>(p), base = reinterpret_cast<uintptr_t>(shellMemWindowBase);
+  return a >= base && a - base < SHELL_MEM_WINDOW_SIZE;
+}
+
+ShellMemBlockHdrRec* ShellMemBlockFind(const void* userPtr) {
+  ShellMemOfs ofs = ShellMemUserOfs(userPtr);
+  return ofs != 0 && ShellMemIndexLiveIs(ofs) ? ShellMemBlockAt(ofs) : nullptr;
+}
+
+// ===================== Engine operations
+
+void* VkiShellMemMalloc(uint32_t bytes) {
+  if (shellMemPoolHdrPtr == nullptr) ShellMemBoot();
+  uint64_t need = ShellMemNeed(bytes);
+  ShellMemLowWarn(need);
+  ShellMemBlockHdrRec* blk = ShellMemBlockAt(ShellMemIndexBestFit(need));
+  if (blk == nullptr) {
+    VkeShellMemReportAll();
+    return nullptr;
+  }
+  ShellMemCarve(blk, static_cast<uint32_t>(need));
+  Pool().allocatedBytes += blk->size;
+  Pool().allocatedQty += 1;
+  blk->guidObj = VkiWorldMbrCurGuidGet();
+  blk->module = VkiWorldMbrCurModuleGet();
+  ShellMemIndexLivePush(blk);
+  return reinterpret_cast<uint8_t*>(blk) + SHELL_MEM_HDR_SIZE;
+}
+
+void* VkiShellMemCalloc(uint32_t qty, uint32_t bytes) {
+  uint64_t total = static_cast<uint64_t>(qty) * bytes;
+  if (total > UINT32_MAX) return nullptr;
+  void* p = VkiShellMemMalloc(static_cast<uint32_t>(total));
+  if (p != nullptr) std::memset(p, 0, total);
+  return p;
+}
+
+void VkiShellMemFree(void* memPtr) {
+  ShellMemOfs ofs = ShellMemUserOfs(memPtr);
+  if (ofs == 0 || !ShellMemIndexLiveUnlink(ofs)) return;
+  ShellMemBlockHdrRec* blk = ShellMemBlockAt(ofs);
+  Pool().allocatedBytes -= blk->size;
+  Pool().allocatedQty -= 1;
+  ShellMemFreeInsert(blk);
+}
+
+// Stays in place when the request fits and wastes fewer than 32 more bytes; the comparison is
+// signed so that 16- and 32-byte blocks keep small requests too.
+void* VkiShellMemRealloc(void* userMemPtr, uint32_t bytes) {
+  if (userMemPtr == nullptr) return VkiShellMemMalloc(bytes);
+  ShellMemBlockHdrRec* old = ShellMemBlockFind(userMemPtr);
+  if (old == nullptr) return nullptr;
+  int64_t size = old->size, room = size - SHELL_MEM_HDR_SIZE;
+  if (bytes <= room && bytes > size - SHELL_MEM_HDR_SIZE - SHELL_MEM_SPLIT_MIN) return userMemPtr;
+  void* p = VkiShellMemMalloc(bytes);
+  if (p == nullptr) return nullptr;
+  std::memcpy(p, userMemPtr, bytes < room ? bytes : room);
+  ShellMemBlockHdrRec* blk = ShellMemHdrOf(p);
+  blk->guidObj = old->guidObj;
+  blk->module = old->module;
+  VkiShellMemFree(userMemPtr);
+  return p;
+}
