@@ -209,18 +209,6 @@ StkId luaD_precall(lua_State* L, StkId func, int nresults) {
   return nullptr;
 }
 
-void luaD_poscall(lua_State* L, int wanted, StkId firstResult) {
-  StkId res = L->ci->func;  // res == final position of 1st result
-  L->ci--;
-  L->base = L->ci->base;                         // restore base
-  while (wanted != 0 && firstResult < L->top) {  // move results to correct place
-    setobjs2s(res++, firstResult++);
-    wanted--;
-  }
-  while (wanted-- > 0) setnilvalue(res++);
-  L->top = res;
-}
-
 void luaD_call(lua_State* L, StkId func, int nResults) {
   if (++L->nCcalls >= LUAI_MAXCCALLS) {
     if (L->nCcalls == LUAI_MAXCCALLS)

@@ -50,7 +50,17 @@ void luaD_seterrorobj(lua_State* L, int errcode, StkId oldtop);
 // call was a C function and is complete, otherwise the new Lua frame is active.
 StkId luaD_precall(lua_State* L, StkId func, int nresults);
 // Moves results from firstResult to the caller's frame and pops the frame.
-void luaD_poscall(lua_State* L, int wanted, StkId firstResult);
+inline void luaD_poscall(lua_State* L, int wanted, StkId firstResult) {
+  StkId res = L->ci->func;  // res == final position of 1st result
+  L->ci--;
+  L->base = L->ci->base;                         // restore base
+  while (wanted != 0 && firstResult < L->top) {  // move results to correct place
+    *res++ = *firstResult++;
+    wanted--;
+  }
+  while (wanted-- > 0) setnilvalue(res++);
+  L->top = res;
+}
 // Calls func with the arguments above it to completion (a collector check point).
 void luaD_call(lua_State* L, StkId func, int nResults);
 // Loads a chunk (binary when bin) from z and pushes its main closure; returns a status.

@@ -300,12 +300,6 @@ const TObject* luaH_getnum(Table* t, int key) {
   return &luaO_nilobject;
 }
 
-const TObject* luaH_getstr(Table* t, TString* key) {
-  for (Node* n = &t->node[lmod(key->hash, sizenode(t))]; n != nullptr; n = n->next)
-    if (ttisstring(gkey(n)) && tsvalue(gkey(n)) == key) return gval(n);
-  return &luaO_nilobject;
-}
-
 const TObject* luaH_get(Table* t, const TObject* key) {
   switch (ttype(key)) {
     case LUA_TSTRING:

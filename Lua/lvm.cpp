@@ -292,6 +292,7 @@ reentry:  // entry point
   cl = cl_l(clvalue(ci->func));
   k = cl->p->k;
   base = L->base;
+execute:
   for (;;) {
     const Instruction i = *pc++;
     ra = RA(i);
@@ -333,7 +334,8 @@ reentry:  // entry point
         TObject* rc = const_cast<TObject*>(RKC(i));
         if (ttistable(rb)) {
           Table* h = hvalue(rb);
-          const TObject* v = luaH_get(h, rc);
+          const TObject* v = luaH_arrayslot(h, rc);
+          if (v == nullptr) v = ttisstring(rc) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
           if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
             setobj2s(ra, v);
             continue;
@@ -352,6 +354,12 @@ reentry:  // entry point
         TObject* rb = const_cast<TObject*>(RKB(i));
         TObject* rc = const_cast<TObject*>(RKC(i));
         if (ttistable(ra) && hvalue(ra)->metatable == nullptr) {  // no __newindex possible
+          TObject* slot = luaH_arrayslot(hvalue(ra), rb);
+          if (slot != nullptr) {
+            hvalue(ra)->flags = 0;
+            setobj2t(slot, rc);
+            continue;
+          }
           Protect(setobj2t(luaH_set(L, hvalue(ra), rb), rc));
           continue;
         }
@@ -476,6 +484,29 @@ reentry:  // entry point
         else if (L->top <= ra)
           L->top = ra + 1;
         ci->savedpc = pc;
+        if (isLfunction(ra) && L->ci + 1 != L->end_ci) {  // Lua to Lua: enter the callee here
+          Proto* p = cl_l(clvalue(ra))->p;
+          if (!p->is_vararg && L->stack_last - ra > p->maxstacksize + 1) {
+            StkId nbase = ra + 1;
+            if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
+            ci = ++L->ci;
+            ci->func = ra;
+            ci->base = nbase;
+            ci->top = nbase + p->maxstacksize;
+            ci->savedpc = p->code;
+            ci->tailcalls = 0;
+            ci->nresults = nresults;
+            ci->isC = 0;
+            ci->isfresh = 0;
+            for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
+            L->top = ci->top;
+            L->base = base = nbase;
+            cl = cl_l(clvalue(ra));
+            k = p->k;
+            pc = p->code;
+            continue;
+          }
+        }
         StkId firstResult = luaD_precall(L, ra, nresults);
         if (firstResult != nullptr) goto reentry;  // a Lua function: run it in this loop
         // C function finished.
@@ -491,7 +522,7 @@ reentry:  // entry point
         else if (L->top <= ra)
           L->top = ra + 1;
         ci->savedpc = pc;
-        if (L->openupval) luaF_close(L, base);
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
         ptrdiff_t rar = savestack(L, ra);
         StkId firstResult = luaD_precall(L, ra, LUA_MULTRET);
         if (firstResult == nullptr) {  // it was a C function: its results are at ra..top
@@ -519,7 +550,7 @@ reentry:  // entry point
           L->top = ra + b - 1;
         else if (L->top < ra)
           L->top = ra;
-        if (L->openupval) luaF_close(L, base);
+        if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
         goto doreturn;
       }
       case OP_FORLOOP: {
@@ -611,9 +642,14 @@ doreturn:  // results are at ra..top
     int wanted = ci->nresults;
     luaD_poscall(L, wanted, ra);
     if (fresh) return L->top;  // the frame entered from C is done
-    if (wanted >= 0) L->top = L->ci->top;
+    ci = L->ci;                // back in the calling Lua function
+    if (wanted >= 0) L->top = ci->top;
+    pc = ci->savedpc;
+    cl = cl_l(clvalue(ci->func));
+    k = cl->p->k;
+    base = L->base;
   }
-  goto reentry;
+  goto execute;
 }
 
 // }======================================================================
