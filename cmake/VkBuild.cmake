@@ -65,10 +65,7 @@ function(vk_finish_libraries)
   add_library(vkplatform STATIC ${platform_objs})
   target_link_libraries(vkplatform PUBLIC vk_flags ${links})
   add_library(vkengine STATIC ${engine_objs})
-  target_link_libraries(vkengine PUBLIC vk_flags vkplatform)
-  if(TARGET lua50)
-    target_link_libraries(vkengine PUBLIC lua50)
-  endif()
+  target_link_libraries(vkengine PUBLIC vk_flags vkplatform lua50)
 endfunction()
 
 # vk_test(<Name> SOURCES files... [LIBS libs...]): a GoogleTest executable registered with CTest.

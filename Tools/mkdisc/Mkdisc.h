@@ -1,0 +1,36 @@
+// mkdisc's pieces: the manifest's members and records, and the Lua compiler front.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "Tools/MbrWriter/MbrWriter.h"
+
+using json = nlohmann::json;
+
+// A manifest mistake: the message names what and where.
+struct MkdiscError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+struct MkdiscContext {
+  std::string sourceDir;  // where the manifest's Lua sources are
+};
+
+// A member identifier: a number, or a string of 4 hexadecimal digits ("00a1").
+uint32_t MkdiscGuid(const json& value, const char* what);
+// A module by name ("script", "event", ...) or by id.
+uint8_t MkdiscModule(const json& value);
+
+// One member object of the manifest as a member stream (used for files and package contents).
+MbrData MkdiscMemberBytes(const json& member, const MkdiscContext& ctx);
+// Append one record of the manifest to a member.
+void MkdiscRecord(MbrMember& m, const json& record, const MkdiscContext& ctx);
+
+// Compile Lua source to a console-format chunk; the chunk's source name is "@" + the member's
+// identifier in 4 lowercase hexadecimal digits + ":" + the file name, so functions defined in it
+// name their member (the script bridge reads characters 2 to 5 of a function's source name).
+MbrData MkdiscLuaCompile(const std::string& path, uint32_t guid);
