@@ -64,7 +64,3 @@ VK_WEAK void VkeShellProgressDisable() {}
 VK_WEAK int32_t VkeShellProgressEnableCheck() {
   return 0;
 }
-
-VK_WEAK const char* VkeFilePathMake(const char* subPath) {
-  return subPath;
-}

@@ -40,9 +40,6 @@ void VkeShellProgressEnable();
 void VkeShellProgressDisable();
 int32_t VkeShellProgressEnableCheck();
 
-// File access.
-const char* VkeFilePathMake(const char* subPath);
-
 // ===================== Test trace of the defaults
 
 enum WorldExternCall_ {

@@ -1,6 +1,7 @@
 // Disc errors: the load-error code and its countdown, the error callback's screens, the read test.
 #include <cstring>
 
+#include "Source/File/File.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"

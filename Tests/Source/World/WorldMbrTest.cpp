@@ -31,21 +31,26 @@ TEST_F(WorldMbr, DestroyingReleasesReferencesInsideTheReleaseStep) {
   FakeMbrMake(0xB);
   FakeMbrMake(0xA, {0, 0xB});
   worldObj.mbrLoadEventGuid = 0x77;
-  gWorldStepHook = [](WorldExternCall_ call, uint32_t guid) {
-    if (call == WORLD_EXTERN_SCRIPT_UNLOAD_HOOK && guid == 0xB && VkiWorldMbrGet(0xA) != nullptr)
-      gWorldLog.push_back("a-still-registered");
+  gUnloadHook = [](uint32_t guid) {
+    if (guid == 0xB && VkiWorldMbrGet(0xA) != nullptr) gWorldLog.push_back("a-still-registered");
   };
   VkeWorldMbrUnload(0xA);
-  std::vector<std::string> expected = Log(
-      {{"fire", 0x77}, {"unhook", 0xA}, {"globals", 0xA}, {"free", 0xA}, {"fire", 0x77}, {"unhook", 0xB}});
+  std::vector<std::string> expected = Log({{"fire", 0x77},
+                                           {"unhook", 0xA},
+                                           {"globals", 0xA},
+                                           {"free", 0xA},
+                                           {"fire", 0x77},
+                                           {"unhook", 0xB},
+                                           {"globals", 0xB},
+                                           {"free", 0xB}});
   expected.push_back("a-still-registered");
-  for (auto& s : Log({{"globals", 0xB}, {"free", 0xB}})) expected.push_back(s);
   EXPECT_EQ(gWorldLog, expected);
   EXPECT_EQ(VkiWorldMbrGet(0xA), nullptr);
   EXPECT_EQ(VkiWorldMbrGet(0xB), nullptr);
 }
 
 TEST_F(WorldMbr, SubscriptionsAreDroppedBeforeTheUnloadCallback) {
+  if (!gEventsTraced) GTEST_SKIP() << "subscriptions are the event module's own now";
   VkeObjHdrRec_* hdr = FakeMbrMake(3);
   static VkeEventMbrRec_ sub;
   hdr->eventArr = &sub;
@@ -54,11 +59,19 @@ TEST_F(WorldMbr, SubscriptionsAreDroppedBeforeTheUnloadCallback) {
   EXPECT_EQ(gWorldLog, Log({{"unhook", 3}, {"globals", 3}, {"events", 3}, {"free", 3}}));
 }
 
+// Through the recording default or, once member scripts land, the member's own hook.
 TEST_F(WorldMbr, UnloadHookUnloadingItsOwnMemberDestroysItOnce) {
   FakeMbrMake(4);
   gWorldStepHook = [](WorldExternCall_ call, uint32_t guid) {
     if (call == WORLD_EXTERN_SCRIPT_UNLOAD_HOOK) VkeWorldMbrUnload(guid);
   };
+  lua_State* L = VkiScriptStateGet();
+  lua_newtable(L);
+  lua_setglobal(L, "t0004");
+  lua_register(L, "f0004_unload", [](lua_State*) {
+    VkeWorldMbrUnload(4);
+    return 0;
+  });
   VkeWorldMbrUnload(4);
   EXPECT_EQ(gWorldLog, Log({{"unhook", 4}, {"globals", 4}, {"free", 4}}));
 }
