@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Platform/Rw/RwRasterizerLocal.h"
+#include "Platform/Rw/RwRasterizerPixelLocal.h"
 #include "Platform/Rw/RwRenderState.h"
 #include "Source/Common/Saturate.h"
 
@@ -52,20 +53,34 @@ Setup Prepare(const RwRzVertex* in[3], bool perspective) {
   return s;
 }
 
-RwRzVertex Interpolate(const Setup& s, RwReal l0, RwReal l1, RwReal l2) {
+// Screen-linear attributes at barycentric weights l0, l1, l2 (not yet divided by q).
+RwRzVertex Blend3(const Setup& s, RwReal l0, RwReal l1, RwReal l2) {
   const RwRzVertex &a = s.v[0], &b = s.v[1], &c = s.v[2];
-  RwRzVertex o;
-  o.x = o.y = 0.0f;
-  o.z = l0 * a.z + l1 * b.z + l2 * c.z;
-  o.q = l0 * a.q + l1 * b.q + l2 * c.q;
-  RwReal k = s.divide && o.q != 0.0f ? 1.0f / o.q : 1.0f;
-  o.r = (l0 * a.r + l1 * b.r + l2 * c.r) * k;
-  o.g = (l0 * a.g + l1 * b.g + l2 * c.g) * k;
-  o.b = (l0 * a.b + l1 * b.b + l2 * c.b) * k;
-  o.a = (l0 * a.a + l1 * b.a + l2 * c.a) * k;
-  o.u = (l0 * a.u + l1 * b.u + l2 * c.u) * k;
-  o.v = (l0 * a.v + l1 * b.v + l2 * c.v) * k;
-  o.fog = (l0 * a.fog + l1 * b.fog + l2 * c.fog) * k;
+  auto mix = [&](RwReal RwRzVertex::*f) { return l0 * (a.*f) + l1 * (b.*f) + l2 * (c.*f); };
+  return {0,
+          0,
+          mix(&RwRzVertex::z),
+          mix(&RwRzVertex::q),
+          mix(&RwRzVertex::r),
+          mix(&RwRzVertex::g),
+          mix(&RwRzVertex::b),
+          mix(&RwRzVertex::a),
+          mix(&RwRzVertex::u),
+          mix(&RwRzVertex::v),
+          mix(&RwRzVertex::fog)};
+}
+
+void Step(RwRzVertex* v, const RwRzVertex& d) {
+  v->z += d.z, v->q += d.q, v->r += d.r, v->g += d.g, v->b += d.b, v->a += d.a;
+  v->u += d.u, v->v += d.v, v->fog += d.fog;
+}
+
+// The perspective-correct values at a pixel from the screen-linear ones.
+RwRzVertex Resolve(const Setup& s, const RwRzVertex& linear) {
+  if (!s.divide || linear.q == 0.0f) return linear;
+  RwReal k = 1.0f / linear.q;
+  RwRzVertex o = linear;
+  o.r *= k, o.g *= k, o.b *= k, o.a *= k, o.u *= k, o.v *= k, o.fog *= k;
   return o;
 }
 
@@ -100,15 +115,23 @@ void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, cons
   RwInt32 minY = ClampI((std::min({y[0], y[1], y[2]}) - 8) >> 4, 0, ctx.height - 1);
   RwInt32 maxY = ClampI((std::max({y[0], y[1], y[2]}) + 8) >> 4, 0, ctx.height - 1);
   double invArea = 1.0 / double(area);
+  // Per-pixel change of each attribute along x: the weights change by -dy * 16 per pixel.
+  RwRzVertex dx = Blend3(s, RwReal(double(-e12.dy * 16) * invArea), RwReal(double(-e20.dy * 16) * invArea),
+                         RwReal(double(-e01.dy * 16) * invArea));
   for (RwInt32 py = minY; py <= maxY; ++py) {
     int64_t cy = int64_t(py) * 16 + 8, cx = int64_t(minX) * 16 + 8;
     int64_t w0 = EdgeAt(e12, x[1], y[1], cx, cy), w1 = EdgeAt(e20, x[2], y[2], cx, cy);
     int64_t w2 = EdgeAt(e01, x[0], y[0], cx, cy);
-    for (RwInt32 px = minX; px <= maxX; ++px, w0 -= e12.dy * 16, w1 -= e20.dy * 16, w2 -= e01.dy * 16) {
-      if (w0 + e12.bias < 0 || w1 + e20.bias < 0 || w2 + e01.bias < 0) continue;
-      RwRzVertex at = Interpolate(s, RwReal(double(w0) * invArea), RwReal(double(w1) * invArea),
-                                  RwReal(double(w2) * invArea));
-      RwRzPixel(ctx, px, py, at, ctx.gouraud ? nullptr : &flat);
+    auto inside = [&] { return w0 + e12.bias >= 0 && w1 + e20.bias >= 0 && w2 + e01.bias >= 0; };
+    auto advance = [&] { w0 -= e12.dy * 16, w1 -= e20.dy * 16, w2 -= e01.dy * 16; };
+    RwInt32 px = minX;
+    for (; px <= maxX && !inside(); ++px) advance();
+    if (px > maxX) continue;
+    // The span is exact at its first pixel and stepped from there; a triangle's span is one run.
+    RwRzVertex at =
+        Blend3(s, RwReal(double(w0) * invArea), RwReal(double(w1) * invArea), RwReal(double(w2) * invArea));
+    for (; px <= maxX && inside(); ++px, advance(), Step(&at, dx)) {
+      RwRzPixelInline(ctx, px, py, Resolve(s, at), ctx.gouraud ? nullptr : &flat);
     }
   }
 }
