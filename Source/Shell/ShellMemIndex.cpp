@@ -81,12 +81,24 @@ uint64_t SizeKey(ShellMemOfs ofs, uint32_t size) {
   return static_cast<uint64_t>(size) << 32 | ofs;
 }
 
-// Branch-free, so the search costs its loads and no mispredictions.
+uint32_t gFitAt = 0;  // where the last best fit was found: the carve that follows starts there
+
+// Branch-free halving down to a short run, then a count the compiler vectorises: the search
+// costs its loads and no mispredictions.
 uint32_t SizeLowerBound(uint64_t key) {
-  if (gBySizeQty == 0) return 0;
   const uint64_t* base = gBySize;
-  for (uint32_t n = gBySizeQty; n > 1; n -= n / 2) base = base[n / 2] < key ? base + n / 2 : base;
-  return static_cast<uint32_t>(base - gBySize) + (*base < key);
+  uint32_t n = gBySizeQty;
+  for (; n > 16; n -= n / 2) base = base[n / 2 - 1] < key ? base + n / 2 : base;
+  uint32_t below = 0;
+  for (uint32_t i = 0; i < n; ++i) below += base[i] < key;
+  return static_cast<uint32_t>(base - gBySize) + below;
+}
+
+// The place of a key known to be on the index.
+uint32_t SizeFind(uint64_t key) {
+  if (gFitAt < gBySizeQty && gBySize[gFitAt] == key) return gFitAt;
+  if (gBySize[gBySizeQty - 1] == key) return gBySizeQty - 1;  // the tail block
+  return SizeLowerBound(key);
 }
 
 void SizeInsert(uint64_t key) {
@@ -97,7 +109,7 @@ void SizeInsert(uint64_t key) {
 }
 
 void SizeErase(uint64_t key) {
-  uint32_t at = SizeLowerBound(key);
+  uint32_t at = SizeFind(key);
   std::memmove(gBySize + at, gBySize + at + 1, (gBySizeQty - at - 1) * sizeof *gBySize);
   --gBySizeQty;
 }
@@ -105,8 +117,7 @@ void SizeErase(uint64_t key) {
 // Replace a key by another, sliding only the keys between the two places: a block that grows
 // or shrinks a little (the tail as it is carved, a hole as it merges) barely moves.
 void SizeRekey(uint64_t oldKey, uint64_t newKey) {
-  bool last = gBySize[gBySizeQty - 1] == oldKey;  // the tail block, carved by most allocations
-  uint32_t at = last ? gBySizeQty - 1 : SizeLowerBound(oldKey);
+  uint32_t at = SizeFind(oldKey);
   for (; at + 1 < gBySizeQty && gBySize[at + 1] < newKey; ++at) gBySize[at] = gBySize[at + 1];
   for (; at > 0 && gBySize[at - 1] > newKey; --at) gBySize[at] = gBySize[at - 1];
   gBySize[at] = newKey;
@@ -156,8 +167,8 @@ void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs new
 
 ShellMemOfs ShellMemIndexBestFit(uint64_t need) {
   if (need > UINT32_MAX) return 0;
-  uint32_t at = SizeLowerBound(need << 32);
-  return at == gBySizeQty ? 0 : static_cast<ShellMemOfs>(gBySize[at]);
+  gFitAt = SizeLowerBound(need << 32);
+  return gFitAt == gBySizeQty ? 0 : static_cast<ShellMemOfs>(gBySize[gFitAt]);
 }
 
 bool ShellMemIndexFreeIs(ShellMemOfs ofs) {
