@@ -62,5 +62,10 @@ void WorldMbrPathMake(uint32_t guid, char* out) {
   out[6] = kHexDigits[(entry >> 4) & 0xF];
   out[8] = kHexDigits[entry & 0xF];
   for (int i = 0; i < 4; ++i) out[10 + i] = kHexDigits[(guid >> (12 - 4 * i)) & 0xF];
-  std::strncpy(out, worldObj.pathPrefix, 3);
+  // A prefix shorter than 3 characters ends the path there (none at all: an empty path).
+  bool ended = false;
+  for (int i = 0; i < 3; ++i) {
+    ended = ended || worldObj.pathPrefix[i] == '\0';
+    out[i] = ended ? '\0' : worldObj.pathPrefix[i];
+  }
 }
