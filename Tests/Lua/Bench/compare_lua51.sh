@@ -1,0 +1,40 @@
+#!/bin/sh
+# Times the lua50 tool against Debian's lua5.1 on the same programs in one run: the best of
+# RUNS wall-clock times for each, and their ratio (lua50 / lua5.1; the goal is <= 1.0).
+# Usage: compare_lua51.sh LUA50 [PROGRAM_DIR] [RUNS]   (use a Release build of lua50)
+set -u
+lua50=$1
+dir=${2:-$(dirname "$0")/programs}
+runs=${3:-5}
+if ! command -v lua5.1 >/dev/null 2>&1; then
+  apt-get install -y lua5.1 >/dev/null 2>&1 || { apt-get update >/dev/null 2>&1 && apt-get install -y lua5.1 >/dev/null 2>&1; }
+fi
+command -v lua5.1 >/dev/null 2>&1 || { echo "lua5.1 is not installed"; exit 1; }
+
+# Best wall-clock time in seconds of running "$@" RUNS times.
+best() {
+  bestns=""
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    start=$(date +%s%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s%N)
+    ns=$((end - start))
+    if [ -z "$bestns" ] || [ "$ns" -lt "$bestns" ]; then bestns=$ns; fi
+    i=$((i + 1))
+  done
+  echo "$bestns"
+}
+
+printf "%-14s %10s %10s %7s\n" program lua5.1 lua50 ratio
+for prog in "$dir"/*.lua; do
+  name=$(basename "$prog" .lua)
+  (cd "$dir" && best lua5.1 "$name.lua") >/tmp/compare_ref.$$
+  (cd "$dir" && best "$lua50" "$name.lua") >/tmp/compare_new.$$
+  ref=$(cat /tmp/compare_ref.$$)
+  new=$(cat /tmp/compare_new.$$)
+  ratio=$(awk -v a="$new" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')
+  printf "%-14s %9.3fs %9.3fs %7s\n" "$name" "$(awk -v n="$ref" 'BEGIN{print n/1e9}')" \
+    "$(awk -v n="$new" 'BEGIN{print n/1e9}')" "$ratio"
+done
+rm -f /tmp/compare_ref.$$ /tmp/compare_new.$$
