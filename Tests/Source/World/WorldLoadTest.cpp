@@ -202,6 +202,28 @@ TEST_F(WorldLoad, SecondListReplacesTheFirstWhoseReferencesStayHeld) {
   EXPECT_FALSE(Loaded(0x82));
 }
 
+// Setting an entry to the identifier already there drops the reference first: a member held only
+// by that entry is destroyed and loaded again.
+TEST_F(WorldLoad, ListEntrySetToItselfReloadsAMemberHeldOnlyThere) {
+  Boot();
+  VkiWorldMbrIoRec_ reset = {[](RwStream* stream) -> uint32_t {
+                               uint8_t byte;
+                               if (!WorldSysStreamRead(stream, &byte, 1)) return 0;
+                               VkiWorldMbrIoCbGuidSet(0, VkiWorldMbrIoCbGuidGet(0));
+                               VkiWorldMbrIoCbGuidSet(5, 0xA2);  // outside the list: nothing
+                               return 1;
+                             },
+                             FakeUnload};
+  VkiWorldMbrIoCbSet(VKE_MODULE_ID_TEXT, &reset);
+  Write(0xA1, MbrFile(kFakeModule).Fake(0xA1));
+  Write(0xA0, MbrFile(kFakeModule).RefList({0xA1}).Rec(VKE_MODULE_ID_TEXT).Byte(0).Fake(0xA0));
+  VkeWorldMbrLoad(0xA0);
+  EXPECT_EQ(std::count(gWorldLog.begin(), gWorldLog.end(), WorldLogHex("free", 0xA1)), 1);
+  EXPECT_EQ(VkeWorldMbrRefCountGet(0xA1), 1);
+  EXPECT_FALSE(Loaded(0xA2));
+  EXPECT_EQ(VkeShellShutdownCheck(), 0);
+}
+
 // An injected read error in the middle of a record: the callback shows the screen, the read
 // comes back short, the file unwinds and gives back the member it referenced.
 TEST_F(WorldLoad, ReadErrorInTheMiddleUnwindsAndReleases) {
