@@ -6,8 +6,10 @@
 
 namespace {
 
-RwRzVertex Screen(const RwIm2DVertex& v) {
-  return {v.x, v.y, v.z, 1.0f, RwReal(v.r), RwReal(v.g), RwReal(v.b), RwReal(v.a), v.u, v.v, 1.0f};
+// 2-D positions are pixels of the whole raster a camera's view belongs to.
+RwRzVertex Screen(const RwRzContext& ctx, const RwIm2DVertex& v) {
+  return {v.x - ctx.originX, v.y - ctx.originY, v.z, 1.0f, RwReal(v.r), RwReal(v.g),
+          RwReal(v.b),       RwReal(v.a),       v.u, v.v,  1.0f};
 }
 
 void Log(RwPrimitiveType type, const RwIm2DVertex* vertices, const RwImVertexIndex* indices, RwInt32 count) {
@@ -25,7 +27,7 @@ RwBool Draw(RwPrimitiveType type, const RwIm2DVertex* vertices, const RwImVertex
   if (RwDrawLogIsOn()) Log(type, vertices, indices, count);
   RwRzContext ctx;
   if (!RwRzContextBuild(&ctx)) return FALSE;
-  auto at = [&](RwInt32 i) { return Screen(vertices[indices ? indices[i] : i]); };
+  auto at = [&](RwInt32 i) { return Screen(ctx, vertices[indices ? indices[i] : i]); };
   RwRzAssemble(
       type, count, [&](RwInt32 a, RwInt32 b, RwInt32 c) { RwRzTriangle(ctx, at(a), at(b), at(c)); },
       [&](RwInt32 a, RwInt32 b) { RwRzLine(ctx, at(a), at(b)); });

@@ -1,4 +1,7 @@
 // 2-D immediate mode: screen-space primitives drawn into the current camera's raster.
+//
+// Positions are pixels of the raster the camera's raster is a view of (the whole screen for the
+// screen's views, so a camera's viewRect covers exactly its view); drawing is clipped to the view.
 #pragma once
 
 #include "Platform/Rw/RwPrimitive.h"

@@ -15,8 +15,8 @@ enum RwPrimitiveType {
 
 using RwImVertexIndex = RwUInt16;
 
-// 2-D immediate mode: screen pixels relative to the current camera's raster, z in depth-buffer
-// units (RwIm2DGetNearScreenZ .. RwIm2DGetFarScreenZ).
+// 2-D immediate mode: screen pixels (see RwIm2D.h), z in depth-buffer units
+// (RwIm2DGetNearScreenZ .. RwIm2DGetFarScreenZ).
 struct RwIm2DVertex {
   RwReal x, y, z;
   RwUInt8 r, g, b, a;

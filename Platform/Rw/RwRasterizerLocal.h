@@ -35,7 +35,8 @@ struct RwRzContext {
   RwUInt8* depthPixels;  // null: no depth buffer
   RwInt32 colourStride, depthStride;
   RwInt32 width, height;
-  bool fast8888;  // the colour raster is 32-bit 8888
+  bool fast8888;            // the colour raster is 32-bit 8888
+  RwReal originX, originY;  // the colour raster's place in the raster it is a view of
   bool textured, zTest, zWrite, blend, gouraud, perspective, fog;
   RwInt32 srcBlend, dstBlend, alphaFunc, alphaRef, cull;
   RwRGBA fogColour;

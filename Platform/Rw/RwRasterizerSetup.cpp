@@ -64,6 +64,8 @@ bool BindTarget(RwRzContext* ctx, RwCamera* camera) {
   ctx->colourStride = colour->stride;
   ctx->width = colour->width;
   ctx->height = colour->height;
+  ctx->originX = RwReal(colour->offsetX);
+  ctx->originY = RwReal(colour->offsetY);
   ctx->fast8888 = colour->depth == 32 && (colour->format & 0xF00) == rwRASTERFORMAT8888;
   RwRaster* depth = RwCameraGetZRaster(camera);
   bool covers = depth != nullptr && depth->width >= colour->width && depth->height >= colour->height;

@@ -62,7 +62,8 @@ TEST_F(CameraFixture, FrustumTestSortsSpheresIntoOutsideBoundaryInside) {
       {{{0, 0, -50}, 1}, rwSPHEREOUTSIDE},   // behind
       {{{50, 0, 20}, 1}, rwSPHEREOUTSIDE},   // far to the left
       {{{20, 0, 20}, 1}, rwSPHEREBOUNDARY},  // on the side plane x = z
-      {{{0, 16, 20}, 1}, rwSPHEREOUTSIDE},   // above: the window is 0.75 high at distance 1
+      {{{0, 17, 20}, 1}, rwSPHEREOUTSIDE},   // above: the window is 0.75 high at distance 1
+      {{{0, 16, 20}, 1}, rwSPHEREBOUNDARY},  // 0.8 beyond the top plane: less than its radius
       {{{0, 14, 20}, 1}, rwSPHEREBOUNDARY},
   };
   for (const Case& c : cases) {

@@ -126,3 +126,23 @@ TEST(RwImmediateTest, AdjacentTrianglesCoverEachPixelOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RwImmediateTest, TwoDimensionalPositionsAreScreenPixelsClippedToTheView) {
+  RwTestScene scene(16);
+  RwRaster* right = RwRasterCreate(0, 0, 0, rwRASTERTYPECAMERA);
+  RwRect half = {8, 0, 8, 16};
+  ASSERT_NE(RwRasterSubRaster(right, scene.colour, &half), nullptr);
+  RwCameraSetRaster(scene.camera, right);
+  RwRGBA c = {0, 0, 255, 255};
+  RwIm2DVertex v[4] = {V2(4, 0, c), V2(4, 16, c), V2(16, 0, c), V2(16, 16, c)};
+  RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+  RwCameraSetRaster(scene.camera, scene.colour);
+  EXPECT_EQ(scene.At(7, 5).blue, 0);  // left of the view: clipped though the quad starts at 4
+  EXPECT_EQ(scene.At(8, 5).blue, 255);
+  EXPECT_EQ(scene.At(15, 15).blue, 255);
+  RwRasterDestroy(right);
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "Platform/Host/Host.h"
@@ -49,6 +50,25 @@ TEST(RwPngTest, PresentKeepsTheLastFrameAndCapturesTheChosenOne) {
   RwHostFrameCaptureSet(0, nullptr);
   RwHostDisplayShutdown();
   std::remove(path.c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The window path with SDL's dummy video driver: it opens, presents and closes without a display.
+TEST(RwPngTest, WindowDisplayRunsWithoutARealDisplay) {
+  RwHostDisplayShutdown();
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  HostOptionsGet().headless = false;
+  RwTestScene scene(8);
+  RwHostPresentCountReset();
+  EXPECT_NE(RwRasterShowRaster(scene.colour, nullptr, 0), nullptr);
+  EXPECT_NE(RwRasterShowRaster(scene.colour, nullptr, 0), nullptr);
+  EXPECT_EQ(RwHostPresentCount(), 2);
+  RwHostDisplayShutdown();
+  HostOptionsGet().headless = true;
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 }  // namespace
