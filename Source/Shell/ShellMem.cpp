@@ -71,6 +71,19 @@ void ShellMemLowWarn(uint64_t need) {
 
 // ===================== Release
 
+// A released block whose lower neighbour is free grows that neighbour (and the upper one, when
+// free too, joins it); the neighbour keeps its place on the list.
+void ShellMemFreeIntoLower(ShellMemBlockHdrRec* low, uint32_t size, ShellMemBlockHdrRec* up) {
+  uint32_t lowSize = low->size;
+  low->size += size;
+  if (up != nullptr) {
+    ShellMemIndexFreeClear(ShellMemOfsOf(up), up->size);
+    low->size += up->size;
+    low->nextBlockHdrPtr = up->nextBlockHdrPtr;
+  }
+  ShellMemIndexFreeMove(ShellMemOfsOf(low), lowSize, ShellMemOfsOf(low), low->size);
+}
+
 // Put a released block back on the address-ordered free list, merging with a free block that
 // ends at it and with one that starts right after it. The nearest free block below is its
 // predecessor on the list; the index finds it without a walk.
@@ -81,15 +94,8 @@ void ShellMemFreeInsert(ShellMemBlockHdrRec* blk) {
   ShellMemBlockHdrRec* up = ShellMemIndexFreeIs(upper) ? ShellMemBlockAt(upper) : nullptr;
   bool lowMerge = low != nullptr && BlockEnd(low) == ofs;
   if (lowMerge) {
-    uint32_t lowSize = low->size;
-    low->size += size;
-    if (up != nullptr) {
-      ShellMemIndexFreeClear(upper, up->size);
-      low->size += up->size;
-      low->nextBlockHdrPtr = up->nextBlockHdrPtr;
-    }
-    ShellMemIndexFreeMove(prev, lowSize, prev, low->size);
-  } else if (up != nullptr) {
+    ShellMemFreeIntoLower(low, size, up);
+  } else if (up != nullptr) {  // takes the upper neighbour's place on the list
     blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
     ShellMemIndexFreeMove(upper, up->size, ofs, size + up->size);
     blk->size += up->size;

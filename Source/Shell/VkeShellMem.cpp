@@ -74,6 +74,16 @@ int ShellMemSizeClass(uint32_t size) {
   return cls;
 }
 
+// One class line; the tabs differ so that the columns line up for the two-digit bounds.
+void ShellMemSizeClassLog(int cls, uint32_t qty, uint32_t bytes) {
+  bool last = cls == kSizeClassQty - 1;
+  int bound = 32 << (last ? cls - 1 : cls);
+  const char* format = cls < 2 ? "<= %d\t\t\t%d\t\t%d\n"
+                       : last  ? "> %d\t\t%d\t\t%d\n"
+                               : "<= %d\t\t%d\t\t%d\n";
+  ShellMemMsgLog(format, bound, static_cast<int>(qty), static_cast<int>(bytes));
+}
+
 void ShellMemObjLineLog(const ShellMemBlockHdrRec& blk) {
   ShellMemMsgLog("%s,0x%04x,%d\n", ModuleName_(blk.module).str, blk.guidObj, static_cast<int>(blk.size));
 }
@@ -122,11 +132,7 @@ void VkeShellMemReportByAllocationSize() {
   ShellMemMsgLog("Size\t\t\tQty\t\tBytes\n");
   ShellMemMsgLog("%s", kSeparator);
   for (int cls = 0; cls < kSizeClassQty; ++cls) {
-    int bound = 32 << (cls < kSizeClassQty - 1 ? cls : cls - 1);
-    const char* format = cls < 2                   ? "<= %d\t\t\t%d\t\t%d\n"
-                         : cls < kSizeClassQty - 1 ? "<= %d\t\t%d\t\t%d\n"
-                                                   : "> %d\t\t%d\t\t%d\n";
-    ShellMemMsgLog(format, bound, static_cast<int>(qty[cls]), static_cast<int>(bytes[cls]));
+    ShellMemSizeClassLog(cls, qty[cls], bytes[cls]);
     qtySum += qty[cls];
     bytesSum += bytes[cls];
   }
