@@ -1,4 +1,12 @@
-// The Prim module's script globals.
+// The debug-primitive module's script globals.
 #include "Source/Prim/Prim.h"
+#include "Source/Script/ScriptCallIn.h"
 
-void VkiPrimModuleRegister() {}
+void VkiPrimModuleRegister() {
+  VkiScriptCallInReg(VkePrimTriRender, "VkgPrimTriRender", "vvvc");
+  VkiScriptCallInReg(VkePrimAabbRender, "VkgPrimAabbRender", "vvc");
+  VkiScriptCallInReg(VkePrimSphereRender, "VkgPrimSphereRender", "vvc");
+  VkiScriptCallInReg(VkePrimLineSeg3dRender, "VkgPrimLineSeg3dRender", "vvc");
+  VkiScriptCallInReg(VkePrimLineSeg2dRender, "VkgPrimLineSeg2dRender", "ppc");
+  VkiScriptCallInReg(VkePrimRectRender, "VkgPrimRectRender", "rc");
+}
