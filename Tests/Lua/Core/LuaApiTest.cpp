@@ -198,6 +198,30 @@ TEST_F(LuaApi, NextVisitsEveryEntryAndRejectsUnknownKeys) {
   EXPECT_EQ(TopString(L), "invalid key for `next'");
 }
 
+// Clearing the visited field and collecting between steps: the freed keys' nodes must still
+// lead `next' onwards.
+TEST_F(LuaApi, NextSurvivesClearingFieldsAndCollectingDuringTraversal) {
+  lua_newtable(L);
+  for (int i = 1; i <= 100; i++) {
+    lua_pushfstring(L, "key%d", i);  // referenced only by the table
+    lua_pushnumber(L, static_cast<lua_Number>(i));
+    lua_rawset(L, 1);
+  }
+  int visited = 0;
+  lua_pushnil(L);
+  while (lua_next(L, 1)) {
+    visited++;
+    lua_pop(L, 1);
+    lua_pushvalue(L, -1);
+    lua_pushnil(L);
+    lua_rawset(L, 1);
+    lua_setgcthreshold(L, 0);
+  }
+  EXPECT_EQ(visited, 100);
+  lua_pushnil(L);
+  EXPECT_EQ(lua_next(L, 1), 0);
+}
+
 TEST_F(LuaApi, MetatablesOnlyForTablesAndUserdata) {
   lua_pushnumber(L, 1);
   lua_newtable(L);
