@@ -1,0 +1,1 @@
+function f0001( -- never closed
