@@ -58,6 +58,20 @@ TEST_F(MapTest, TexturesMoveIntoTheMapDictionaryAndTheLastIsTheMaps) {
   RwTextureDestroy(RwTexDictionaryFindNamedTexture(dict, "grass"));
 }
 
+TEST_F(MapTest, BootTakesTheCurrentDictionaryOrMakesOne) {
+  RwTexDictionary* current = RwTexDictionaryGetCurrent();
+  VkiMapModuleBoot();
+  EXPECT_EQ(VkiMapDictGet(), current);
+  RwTexDictionaryDestroy(current);
+  ASSERT_EQ(RwTexDictionaryGetCurrent(), nullptr);
+  VkiMapModuleBoot();
+  ASSERT_NE(VkiMapDictGet(), nullptr);
+  EXPECT_EQ(RwTexDictionaryGetCurrent(), VkiMapDictGet());
+  MbrData chunk = MbrPiTexDictChunk({MbrPiTextureSolid("fresh", 2, 2, {1, 1, 1, 255})});
+  ASSERT_NE(MemberBytesLoad(0x350, MapMemberBytes(MapIo(0x350), chunk)), 0u);
+  EXPECT_EQ(RwTexDictionaryFindNamedTexture(VkiMapDictGet(), "fresh"), VkiMapTextureGet(0x350));
+}
+
 TEST_F(MapTest, EmptyDictionaryLoadsAMapThatDrawsNothingAndDestroysCleanly) {
   RwInt32 rasters = RwRasterHostLiveCount();
   MbrData chunk = MbrPiTexDictChunk({});
