@@ -111,7 +111,7 @@ void* ShellMemRwMemFuncCalloc(size_t qty, size_t sizeObj, RwUInt32 hint);
 // ---- test support ----
 // Null when every invariant holds, else a description of the first one broken: blocks tile the
 // window, the free list is sorted, in bounds and merged, allocated blocks sit in their bucket,
-// and the counters add up to the heap size.
+// the counters add up to the heap size, and the host-side indexes agree with the lists.
 const char* ShellMemCheck();
 // Forget the pool so the next allocation boots a fresh heap, and give the renderer back its
 // own memory functions. Every block handed out before becomes invalid.

@@ -107,6 +107,24 @@ TEST_F(ShellMemAllocTest, ReleasesMergeWithBothFreeNeighbours) {
   }
 }
 
+// The free block before a release may lie megabytes below it, past whole stretches of the index.
+TEST_F(ShellMemAllocTest, ReleaseLinksAfterAFreeBlockFarBelow) {
+  void* low = VkiShellMemMalloc(100);
+  void* g1 = VkiShellMemMalloc(0);
+  void* big = VkiShellMemMalloc(6 * 1024 * 1024);
+  void* mid = VkiShellMemMalloc(100);
+  void* g2 = VkiShellMemMalloc(0);
+  VkiShellMemFree(low);
+  VkiShellMemFree(mid);
+  auto list = FreeList();
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[0].first, Ofs(low));
+  EXPECT_EQ(list[1].first, Ofs(mid));
+  EXPECT_EQ(VkiShellMemMalloc(100), low) << "equal holes: the lower one";
+  for (void* p : {g1, big, g2, low}) VkiShellMemFree(p);
+  EXPECT_EQ(FreeList().size(), 1u);
+}
+
 TEST_F(ShellMemAllocTest, WholeHeapCanBeTakenAndGivenBack) {
   void* all = VkiShellMemMalloc(kHeapSize - 16);
   ASSERT_NE(all, nullptr);
