@@ -1,5 +1,7 @@
 // Script values to engine values, letter by letter (arguments of globals, results of script calls).
+#include <array>
 #include <cstring>
+#include <utility>
 
 #include "Lua/lua.h"
 #include "Source/Common/Saturate.h"
@@ -39,30 +41,23 @@ void IntSet(ScriptArgRec_* entry, int64_t value) {
   OtherSet(entry, static_cast<ScriptWord>(value));
 }
 
-bool NumericToEntry(lua_State* L, int idx, char letter, ScriptArgRec_* entry) {
+template <char kLetter>
+bool NumericToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
   float n;
   if (!NumberGet(L, idx, &n)) return false;
   TypeRec& rec = entry->rec;
-  switch (letter) {
-    case 'b':
-      IntSet(entry, rec.int8 = static_cast<int8_t>(Truncated(n)));
-      break;
-    case 'B':
-      IntSet(entry, rec.uInt8 = static_cast<uint8_t>(Truncated(n)));
-      break;
-    case 'w':
-      IntSet(entry, rec.int16 = static_cast<int16_t>(Truncated(n)));
-      break;
-    case 'W':
-      IntSet(entry, rec.uInt16 = static_cast<uint16_t>(Truncated(n)));
-      break;
-    case 'i':
-      IntSet(entry, rec.int32 = Truncated(n));
-      break;
-    default:
-      IntSet(entry, rec.uInt32 = VkSatU32(n));
-      break;  // 'I'
-  }
+  if constexpr (kLetter == 'b')
+    IntSet(entry, rec.int8 = static_cast<int8_t>(Truncated(n)));
+  else if constexpr (kLetter == 'B')
+    IntSet(entry, rec.uInt8 = static_cast<uint8_t>(Truncated(n)));
+  else if constexpr (kLetter == 'w')
+    IntSet(entry, rec.int16 = static_cast<int16_t>(Truncated(n)));
+  else if constexpr (kLetter == 'W')
+    IntSet(entry, rec.uInt16 = static_cast<uint16_t>(Truncated(n)));
+  else if constexpr (kLetter == 'i')
+    IntSet(entry, rec.int32 = Truncated(n));
+  else
+    IntSet(entry, rec.uInt32 = VkSatU32(n));  // 'I'
   return true;
 }
 
@@ -89,8 +84,9 @@ bool StringToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
   return true;
 }
 
-bool AddrToEntry(lua_State* L, int idx, ScriptConvertMode_ mode, ScriptArgRec_* entry) {
-  if (mode == SCRIPT_CONVERT_RESULT && !lua_isuserdata(L, idx)) return false;
+template <ScriptConvertMode_ kMode>
+bool AddrToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
+  if (kMode == SCRIPT_CONVERT_RESULT && !lua_isuserdata(L, idx)) return false;
   entry->rec.addr = lua_touserdata(L, idx);
   OtherSet(entry, reinterpret_cast<ScriptWord>(entry->rec.addr));
   return true;
@@ -132,15 +128,16 @@ bool FunctionGuidGet(lua_State* L, int idx, uint32_t* out) {
   return true;
 }
 
-bool GuidToEntry(lua_State* L, int idx, ScriptConvertMode_ mode, ScriptArgRec_* entry) {
+template <ScriptConvertMode_ kMode>
+bool GuidToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
   uint32_t guid = 0;
   bool ok;
   switch (lua_type(L, idx)) {
     case LUA_TTABLE:
-      ok = TableGuidGet(L, idx, mode, &guid);
+      ok = TableGuidGet(L, idx, kMode, &guid);
       break;
     case LUA_TFUNCTION:
-      ok = mode == SCRIPT_CONVERT_ARG && FunctionGuidGet(L, idx, &guid);
+      ok = kMode == SCRIPT_CONVERT_ARG && FunctionGuidGet(L, idx, &guid);
       break;
     default:
       ok = UnsignedGet(L, idx, &guid);
@@ -151,59 +148,72 @@ bool GuidToEntry(lua_State* L, int idx, ScriptConvertMode_ mode, ScriptArgRec_* 
 }
 // }======================================================================
 
-void CompoundFill(char letter, const float* n, TypeRec* rec) {
-  switch (letter) {
-    case 'c':
-      rec->color = RwRGBA{LowByte(n[0]), LowByte(n[1]), LowByte(n[2]), LowByte(n[3])};
-      break;
-    case 'r':
-      rec->rect = RwRect{Truncated(n[0]), Truncated(n[1]), Truncated(n[2]), Truncated(n[3])};
-      break;
-    case 't':
-      rec->hmsc = VkeClockHmscRec_{LowByte(n[0]), LowByte(n[1]), LowByte(n[2]), LowByte(n[3])};
-      break;
-    case 'd':
-      rec->ymd = VkeClockYmdRec_{static_cast<uint16_t>(Truncated(n[0])), LowByte(n[1]), LowByte(n[2])};
-      break;
-    case 'p':
-      rec->v2d = RwV2d{n[0], n[1]};
-      break;
-    case 'v':
-      rec->v3d = RwV3d{n[0], n[1], n[2]};
-      break;
-    case 'q':
-      rec->quat = VkeQuat_{RwV3d{n[0], n[1], n[2]}, n[3]};
-      break;
-    default:
-      rec->ts = VkiClockTsMake(Truncated(n[0]), VkSatU32(n[1]));
-      break;  // 'T'
-  }
+template <char kLetter>
+void CompoundFill(const float* n, TypeRec* rec) {
+  if constexpr (kLetter == 'c')
+    rec->color = RwRGBA{LowByte(n[0]), LowByte(n[1]), LowByte(n[2]), LowByte(n[3])};
+  else if constexpr (kLetter == 'r')
+    rec->rect = RwRect{Truncated(n[0]), Truncated(n[1]), Truncated(n[2]), Truncated(n[3])};
+  else if constexpr (kLetter == 't')
+    rec->hmsc = VkeClockHmscRec_{LowByte(n[0]), LowByte(n[1]), LowByte(n[2]), LowByte(n[3])};
+  else if constexpr (kLetter == 'd')
+    rec->ymd = VkeClockYmdRec_{static_cast<uint16_t>(Truncated(n[0])), LowByte(n[1]), LowByte(n[2])};
+  else if constexpr (kLetter == 'p')
+    rec->v2d = RwV2d{n[0], n[1]};
+  else if constexpr (kLetter == 'v')
+    rec->v3d = RwV3d{n[0], n[1], n[2]};
+  else if constexpr (kLetter == 'q')
+    rec->quat = VkeQuat_{RwV3d{n[0], n[1], n[2]}, n[3]};
+  else
+    rec->ts = VkiClockTsMake(Truncated(n[0]), VkSatU32(n[1]));  // 'T'
 }
 
-bool CompoundToEntry(lua_State* L, int idx, char letter, ScriptArgRec_* entry) {
+template <char kLetter>
+bool CompoundToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
   float n[4];
-  if (!NumbersGet(L, idx, ScriptLetterValueQty(letter), n)) return false;
-  CompoundFill(letter, n, &entry->rec);
+  if (!NumbersGet(L, idx, ScriptLetterValueQty(kLetter), n)) return false;
+  CompoundFill<kLetter>(n, &entry->rec);
   OtherSet(entry, reinterpret_cast<ScriptWord>(&entry->rec));
   return true;
 }
 
+// One converter per letter and mode, each specialised at compile time.
+template <char kLetter, ScriptConvertMode_ kMode>
+bool ToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
+  if constexpr (ScriptLetterValueQty(kLetter) > 1)
+    return CompoundToEntry<kLetter>(L, idx, entry);
+  else if constexpr (kLetter == 'f')
+    return FloatToEntry(L, idx, entry);
+  else if constexpr (kLetter == '?')
+    return BooleanToEntry(L, idx, entry);
+  else if constexpr (kLetter == 's')
+    return StringToEntry(L, idx, entry);
+  else if constexpr (kLetter == 'a')
+    return AddrToEntry<kMode>(L, idx, entry);
+  else if constexpr (kLetter == 'g')
+    return GuidToEntry<kMode>(L, idx, entry);
+  else
+    return NumericToEntry<kLetter>(L, idx, entry);
+}
+
+template <ScriptConvertMode_ kMode, size_t... K>
+constexpr std::array<ScriptArgConv_, SCRIPT_LETTER_QTY> ConvArrMake(std::index_sequence<K...>) {
+  return {&ToEntry<kScriptLetters[K], kMode>...};
+}
+
+constexpr auto kArgConvArr = ConvArrMake<SCRIPT_CONVERT_ARG>(std::make_index_sequence<SCRIPT_LETTER_QTY>{});
+constexpr auto kResultConvArr =
+    ConvArrMake<SCRIPT_CONVERT_RESULT>(std::make_index_sequence<SCRIPT_LETTER_QTY>{});
+
 }  // namespace
 
+ScriptArgConv_ ScriptArgConvGet(char letter, ScriptConvertMode_ mode) {
+  int k = ScriptLetterIndex(letter);
+  if (k < 0) return nullptr;
+  return mode == SCRIPT_CONVERT_ARG ? kArgConvArr[k] : kResultConvArr[k];
+}
+
 bool ScriptValueToEntry(lua_State* L, int idx, char letter, ScriptConvertMode_ mode, ScriptArgRec_* entry) {
-  if (ScriptLetterValueQty(letter) > 1) return CompoundToEntry(L, idx, letter, entry);
-  switch (letter) {
-    case 'f':
-      return FloatToEntry(L, idx, entry);
-    case '?':
-      return BooleanToEntry(L, idx, entry);
-    case 's':
-      return StringToEntry(L, idx, entry);
-    case 'a':
-      return AddrToEntry(L, idx, mode, entry);
-    case 'g':
-      return GuidToEntry(L, idx, mode, entry);
-    default:
-      return ScriptLetterIsInteger(letter) && NumericToEntry(L, idx, letter, entry);
-  }
+  ScriptArgConv_ conv = ScriptArgConvGet(letter, mode);
+  return conv != nullptr && conv(L, idx, entry);
 }

@@ -15,10 +15,56 @@ struct lua_State;
 constexpr int SCRIPT_SIG_ENCODED_SIZE = 256;
 constexpr int SCRIPT_SIG_EXPANDED_MAX = SCRIPT_SIG_ENCODED_SIZE - 3;
 
+struct ScriptLetterRec_ {
+  char letter;
+  int8_t valueQty;      // script values it stands for
+  const char* classes;  // the type classes (ScriptTypeClass) it may stand for
+};
+
+inline constexpr ScriptLetterRec_ kScriptLetterArr[] = {
+    {'?', 1, "4?"}, {'b', 1, "1"}, {'B', 1, "1"}, {'w', 1, "2"}, {'W', 1, "2"}, {'i', 1, "4"}, {'I', 1, "4"},
+    {'f', 1, "f"},  {'s', 1, "s"}, {'a', 1, "a"}, {'g', 1, "4"}, {'c', 4, "c"}, {'r', 4, "r"}, {'t', 4, "t"},
+    {'d', 3, "d"},  {'p', 2, "p"}, {'v', 3, "v"}, {'q', 4, "q"}, {'T', 2, "T"},
+};
+
+// Per character code, the script values its letter stands for and whether it is an integer on the
+// engine side: the call path's lookups, inline.
+struct ScriptLetterTable_ {
+  int8_t qty[128] = {};
+  bool integer[128] = {};
+  constexpr ScriptLetterTable_() {
+    for (const ScriptLetterRec_& rec : kScriptLetterArr) {
+      auto code = static_cast<unsigned char>(rec.letter);
+      qty[code] = rec.valueQty;
+      for (const char* c = rec.classes; *c != 0; ++c)
+        integer[code] = integer[code] || (*c >= '1' && *c <= '4');
+    }
+  }
+};
+inline constexpr ScriptLetterTable_ kScriptLetterTable;
+
+// The letters in one order, for tables indexed by letter.
+inline constexpr char kScriptLetters[] = "?bBwWiIfsagcrtdpvqT";
+constexpr size_t SCRIPT_LETTER_QTY = sizeof kScriptLetters - 1;
+
+// The position of a letter in kScriptLetters; -1 for a character that is not a letter.
+constexpr int ScriptLetterIndex(char letter) {
+  for (size_t k = 0; k < SCRIPT_LETTER_QTY; ++k) {
+    if (kScriptLetters[k] == letter) return static_cast<int>(k);
+  }
+  return -1;
+}
+
 // Script values one letter stands for; 0 for a character that is not a letter.
-int ScriptLetterValueQty(char letter);
-// Whether a letter stands for an integer on the engine side ('?' included).
-bool ScriptLetterIsInteger(char letter);
+constexpr int ScriptLetterValueQty(char letter) {
+  auto code = static_cast<unsigned char>(letter);
+  return code < 128 ? kScriptLetterTable.qty[code] : 0;
+}
+// Whether a letter stands for an integer on the engine side ('?' and 'g' included).
+inline bool ScriptLetterIsInteger(char letter) {
+  auto code = static_cast<unsigned char>(letter);
+  return code < 128 && kScriptLetterTable.integer[code];
+}
 // Whether a letter may stand for a C++ type of class `typeClass` (ScriptTypeClass).
 bool ScriptLetterFits(char letter, char typeClass);
 // Encode `signature` into `out`; false (out unspecified) for a character that is not a letter or
@@ -27,8 +73,6 @@ bool ScriptSigEncode(const char* signature, char* out);
 // Whether the letters fit the classes of a function's result and parameters (ScriptTypeClass, result
 // first): one letter per parameter, none or one result letter.
 bool ScriptSigFitsTypes(const char* signature, const char* typeClasses);
-// The counts of an encoded signature of `length` characters; false when it is malformed.
-bool ScriptSigEncodedCounts(const char* encoded, size_t length, int* argValueQty, int* resultValueQty);
 // }======================================================================
 
 // {====================================================================== conversions
@@ -38,10 +82,17 @@ enum ScriptConvertMode_ {
 };
 
 // Convert the script value(s) from stack index idx on for one letter into entry; false when a value
-// does not convert. A compound letter reads as many values as it has components.
+// does not convert. A compound letter reads as many values as it has components. Registration
+// picks each letter's converter once (ScriptArgConvGet, null for a non-letter); the generic form
+// looks it up per call.
+using ScriptArgConv_ = bool (*)(lua_State* L, int idx, ScriptArgRec_* entry);
+ScriptArgConv_ ScriptArgConvGet(char letter, ScriptConvertMode_ mode);
 bool ScriptValueToEntry(lua_State* L, int idx, char letter, ScriptConvertMode_ mode, ScriptArgRec_* entry);
 // Push the script value(s) of one letter from the engine's integer-or-pointer word or float.
-// Returns the values pushed; -1 (nothing pushed) for a compound letter whose pointer is null.
+// Returns the values pushed; -1 (nothing pushed) for a compound letter whose pointer is null or a
+// character that is not a letter. ScriptPushGet picks a letter's pusher once (null for a non-letter).
+using ScriptPush_ = int (*)(lua_State* L, ScriptWord word, float real);
+ScriptPush_ ScriptPushGet(char letter);
 int ScriptValuePush(lua_State* L, char letter, ScriptWord word, float real);
 // A member's script global name: prefix, the low 16 bits of guid as four lowercase hexadecimal
 // digits, then suffix ("t0000", "f0000", "f0000_unload").

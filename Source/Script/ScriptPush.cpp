@@ -1,64 +1,49 @@
 // Engine values to script values, letter by letter (results of globals, arguments of script calls).
+#include <array>
+#include <cstring>
+#include <utility>
+
 #include "Lua/lua.h"
 #include "Source/Script/ScriptLocal.h"
 
 namespace {
 
-void NumberPush(lua_State* L, double n) {
-  lua_pushnumber(L, static_cast<lua_Number>(n));
-}
-
 template <typename... V>
 int NumbersPush(lua_State* L, V... values) {
-  (NumberPush(L, static_cast<double>(values)), ...);
+  (lua_pushnumber(L, static_cast<lua_Number>(values)), ...);
   return static_cast<int>(sizeof...(values));
 }
 
-template <typename T>
-const T* RecordOf(ScriptWord word) {
-  return reinterpret_cast<const T*>(word);
-}
-
 // Compound results are read at once through the engine's pointer; a null pointer (a getter of a
-// member that is not loaded) gives the script nothing rather than a read through null. -1 also
-// stands for a character that is no letter.
-int CompoundPush(lua_State* L, char letter, ScriptWord word) {
+// member that is not loaded) gives the script nothing rather than a read through null.
+template <char kLetter>
+int CompoundPush(lua_State* L, ScriptWord word) {
   if (word == 0) return -1;
-  switch (letter) {
-    case 'c': {
-      const RwRGBA& c = *RecordOf<RwRGBA>(word);
-      return NumbersPush(L, c.red, c.green, c.blue, c.alpha);
-    }
-    case 'r': {
-      const RwRect& r = *RecordOf<RwRect>(word);
-      return NumbersPush(L, r.x, r.y, r.w, r.h);
-    }
-    case 't': {
-      const VkeClockHmscRec_& t = *RecordOf<VkeClockHmscRec_>(word);
-      return NumbersPush(L, t.hour, t.minute, t.second, t.centisecond);
-    }
-    case 'd': {
-      const VkeClockYmdRec_& d = *RecordOf<VkeClockYmdRec_>(word);
-      return NumbersPush(L, d.year, d.month, d.day);
-    }
-    case 'p': {
-      const RwV2d& p = *RecordOf<RwV2d>(word);
-      return NumbersPush(L, p.x, p.y);
-    }
-    case 'v': {
-      const RwV3d& v = *RecordOf<RwV3d>(word);
-      return NumbersPush(L, v.x, v.y, v.z);
-    }
-    case 'q': {
-      const VkeQuat_& q = *RecordOf<VkeQuat_>(word);
-      return NumbersPush(L, q.imag.x, q.imag.y, q.imag.z, q.real);
-    }
-    case 'T': {
-      const VkiClockTsRec& ts = *RecordOf<VkiClockTsRec>(word);
-      return NumbersPush(L, VkiClockTsHi(ts), VkiClockTsLo(ts));
-    }
-    default:
-      return -1;
+  const void* p = reinterpret_cast<const void*>(word);
+  if constexpr (kLetter == 'c') {
+    const auto& c = *static_cast<const RwRGBA*>(p);
+    return NumbersPush(L, c.red, c.green, c.blue, c.alpha);
+  } else if constexpr (kLetter == 'r') {
+    const auto& r = *static_cast<const RwRect*>(p);
+    return NumbersPush(L, r.x, r.y, r.w, r.h);
+  } else if constexpr (kLetter == 't') {
+    const auto& t = *static_cast<const VkeClockHmscRec_*>(p);
+    return NumbersPush(L, t.hour, t.minute, t.second, t.centisecond);
+  } else if constexpr (kLetter == 'd') {
+    const auto& d = *static_cast<const VkeClockYmdRec_*>(p);
+    return NumbersPush(L, d.year, d.month, d.day);
+  } else if constexpr (kLetter == 'p') {
+    const auto& v = *static_cast<const RwV2d*>(p);
+    return NumbersPush(L, v.x, v.y);
+  } else if constexpr (kLetter == 'v') {
+    const auto& v = *static_cast<const RwV3d*>(p);
+    return NumbersPush(L, v.x, v.y, v.z);
+  } else if constexpr (kLetter == 'q') {
+    const auto& q = *static_cast<const VkeQuat_*>(p);
+    return NumbersPush(L, q.imag.x, q.imag.y, q.imag.z, q.real);
+  } else {  // 'T'
+    const auto& ts = *static_cast<const VkiClockTsRec*>(p);
+    return NumbersPush(L, VkiClockTsHi(ts), VkiClockTsLo(ts));
   }
 }
 
@@ -70,44 +55,51 @@ void StringPush(lua_State* L, const char* s) {
   }
 }
 
+// One pusher per letter, each specialised at compile time.
+template <char kLetter>
+int Push(lua_State* L, ScriptWord word, float real) {
+  if constexpr (ScriptLetterValueQty(kLetter) > 1)
+    return CompoundPush<kLetter>(L, word);
+  else if constexpr (kLetter == '?')
+    lua_pushboolean(L, static_cast<uint32_t>(word) != 0);
+  else if constexpr (kLetter == 'b')
+    NumbersPush(L, static_cast<int8_t>(word));
+  else if constexpr (kLetter == 'B')
+    NumbersPush(L, static_cast<uint8_t>(word));
+  else if constexpr (kLetter == 'w')
+    NumbersPush(L, static_cast<int16_t>(word));
+  else if constexpr (kLetter == 'W')
+    NumbersPush(L, static_cast<uint16_t>(word));
+  else if constexpr (kLetter == 'i')
+    NumbersPush(L, static_cast<int32_t>(word));
+  else if constexpr (kLetter == 'I')
+    NumbersPush(L, static_cast<uint32_t>(word));
+  else if constexpr (kLetter == 'f')
+    lua_pushnumber(L, real);
+  else if constexpr (kLetter == 's')
+    StringPush(L, reinterpret_cast<const char*>(word));
+  else if constexpr (kLetter == 'a')
+    lua_pushlightuserdata(L, reinterpret_cast<void*>(word));
+  else
+    ScriptGuidPush(L, static_cast<uint32_t>(word));  // 'g'
+  return 1;
+}
+
+template <size_t... K>
+constexpr std::array<ScriptPush_, SCRIPT_LETTER_QTY> PushArrMake(std::index_sequence<K...>) {
+  return {&Push<kScriptLetters[K]>...};
+}
+
+constexpr auto kPushArr = PushArrMake(std::make_index_sequence<SCRIPT_LETTER_QTY>{});
+
 }  // namespace
 
+ScriptPush_ ScriptPushGet(char letter) {
+  int k = ScriptLetterIndex(letter);
+  return k >= 0 ? kPushArr[k] : nullptr;
+}
+
 int ScriptValuePush(lua_State* L, char letter, ScriptWord word, float real) {
-  switch (letter) {
-    case '?':
-      lua_pushboolean(L, static_cast<uint32_t>(word) != 0);
-      return 1;
-    case 'b':
-      NumberPush(L, static_cast<int8_t>(word));
-      return 1;
-    case 'B':
-      NumberPush(L, static_cast<uint8_t>(word));
-      return 1;
-    case 'w':
-      NumberPush(L, static_cast<int16_t>(word));
-      return 1;
-    case 'W':
-      NumberPush(L, static_cast<uint16_t>(word));
-      return 1;
-    case 'i':
-      NumberPush(L, static_cast<int32_t>(word));
-      return 1;
-    case 'I':
-      NumberPush(L, static_cast<uint32_t>(word));
-      return 1;
-    case 'f':
-      lua_pushnumber(L, real);
-      return 1;
-    case 's':
-      StringPush(L, reinterpret_cast<const char*>(word));
-      return 1;
-    case 'a':
-      lua_pushlightuserdata(L, reinterpret_cast<void*>(word));
-      return 1;
-    case 'g':
-      ScriptGuidPush(L, static_cast<uint32_t>(word));
-      return 1;
-    default:
-      return CompoundPush(L, letter, word);
-  }
+  ScriptPush_ push = ScriptPushGet(letter);
+  return push != nullptr ? push(L, word, real) : -1;
 }

@@ -5,45 +5,12 @@
 
 namespace {
 
-struct LetterRec_ {
-  char letter;
-  int8_t valueQty;
-  const char* classes;  // the type classes (ScriptTypeClass) the letter may stand for
-};
-
-constexpr LetterRec_ kLetterArr[] = {
-    {'?', 1, "4?"}, {'b', 1, "1"}, {'B', 1, "1"}, {'w', 1, "2"}, {'W', 1, "2"}, {'i', 1, "4"}, {'I', 1, "4"},
-    {'f', 1, "f"},  {'s', 1, "s"}, {'a', 1, "a"}, {'g', 1, "4"}, {'c', 4, "c"}, {'r', 4, "r"}, {'t', 4, "t"},
-    {'d', 3, "d"},  {'p', 2, "p"}, {'v', 3, "v"}, {'q', 4, "q"}, {'T', 2, "T"},
-};
-
-const LetterRec_* LetterFind(char letter) {
-  for (const LetterRec_& rec : kLetterArr) {
+const ScriptLetterRec_* LetterFind(char letter) {
+  for (const ScriptLetterRec_& rec : kScriptLetterArr) {
     if (rec.letter == letter) return &rec;
   }
   return nullptr;
 }
-
-constexpr bool ClassesAreInteger(const char* classes) {
-  for (const char* c = classes; *c != 0; ++c) {
-    if (*c == '1' || *c == '2' || *c == '4') return true;
-  }
-  return false;
-}
-
-// Per character code, the script values its letter stands for and whether it is an integer: the
-// call path's lookups.
-struct LetterTable_ {
-  int8_t qty[128] = {};
-  bool integer[128] = {};
-  constexpr LetterTable_() {
-    for (const LetterRec_& rec : kLetterArr) {
-      qty[static_cast<unsigned char>(rec.letter)] = rec.valueQty;
-      integer[static_cast<unsigned char>(rec.letter)] = ClassesAreInteger(rec.classes);
-    }
-  }
-};
-constexpr LetterTable_ kLetterTable;
 
 // A count is stored as the character 'a' + count, so it must stay within a byte.
 constexpr int kCountMax = 255 - 'a';
@@ -59,18 +26,8 @@ bool EncodeLetter(char letter, char* letters, int* used) {
 }  // namespace
 
 bool ScriptLetterFits(char letter, char typeClass) {
-  const LetterRec_* rec = LetterFind(letter);
+  const ScriptLetterRec_* rec = LetterFind(letter);
   return rec != nullptr && typeClass != 0 && std::strchr(rec->classes, typeClass) != nullptr;
-}
-
-bool ScriptLetterIsInteger(char letter) {
-  unsigned char code = static_cast<unsigned char>(letter);
-  return code < 128 && kLetterTable.integer[code];
-}
-
-int ScriptLetterValueQty(char letter) {
-  unsigned char code = static_cast<unsigned char>(letter);
-  return code < 128 ? kLetterTable.qty[code] : 0;
 }
 
 bool ScriptSigEncode(const char* signature, char* out) {
@@ -101,12 +58,4 @@ bool ScriptSigFitsTypes(const char* signature, const char* typeClasses) {
   if (*param != 0) return false;
   if (*c == 0 || c[1] == 0) return typeClasses[0] == 'V';
   return c[2] == 0 && ScriptLetterFits(c[1], typeClasses[0]);
-}
-
-bool ScriptSigEncodedCounts(const char* encoded, size_t length, int* argValueQty, int* resultValueQty) {
-  if (length < 2) return false;
-  *argValueQty = static_cast<unsigned char>(encoded[0]) - 'a';
-  *resultValueQty = static_cast<unsigned char>(encoded[1]) - 'a';
-  return *argValueQty >= 0 && *resultValueQty >= 0 &&
-         static_cast<size_t>(2 + *argValueQty + *resultValueQty) == length;
 }

@@ -43,18 +43,6 @@ TEST(ScriptSigEncode, LongestExpansionFits) {
   EXPECT_EQ(std::string(out).size(), 255u);
   EXPECT_EQ(out[0], static_cast<char>('a' + 158));
   EXPECT_EQ(out[1], static_cast<char>('a' + 95));
-  int args, results;
-  EXPECT_TRUE(ScriptSigEncodedCounts(out, 255, &args, &results));
-  EXPECT_EQ(args, 158);
-  EXPECT_EQ(results, 95);
-}
-
-TEST(ScriptSigEncode, MalformedEncodingsAreRefused) {
-  int args, results;
-  EXPECT_FALSE(ScriptSigEncodedCounts("a", 1, &args, &results));
-  EXPECT_FALSE(ScriptSigEncodedCounts("cbi", 3, &args, &results));  // letters missing
-  EXPECT_FALSE(ScriptSigEncodedCounts("`aa", 3, &args, &results));  // negative count
-  EXPECT_TRUE(ScriptSigEncodedCounts("cbiii", 5, &args, &results));
 }
 
 // {====================================================================== letters against types
