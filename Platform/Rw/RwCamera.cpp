@@ -162,6 +162,11 @@ RwCamera* RwCameraEndUpdate(RwCamera* camera) {
   return camera;
 }
 
+void RwCameraPassesReset() {
+  gPassCount = 0;
+  RwEngineInstance->curCamera = nullptr;
+}
+
 RwCamera* RwCameraGetCurrentCamera() {
   return RwEngineInstance->curCamera;
 }

@@ -13,5 +13,8 @@ struct RwCamera {
   RwMatrix viewMatrix;       // filled by RwCameraGetViewMatrix
 };
 
+// Closes every open pass (the engine stops).
+void RwCameraPassesReset();
+
 // Camera-local coordinates (along right, up, at) to the view convention's p.
 RwMatrix RwCameraProjectionMatrix(const RwCamera* camera);

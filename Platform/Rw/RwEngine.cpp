@@ -1,6 +1,7 @@
 // The engine's stage machine and its table of video modes.
 #include "Platform/Rw/RwEngine.h"
 
+#include "Platform/Rw/RwCameraLocal.h"
 #include "Platform/Rw/RwHostFail.h"
 #include "Platform/Rw/RwRenderState.h"
 
@@ -48,7 +49,7 @@ RwBool RwEngineStart() {
 }
 
 RwBool RwEngineStop() {
-  gGlobals.curCamera = nullptr;
+  RwCameraPassesReset();
   return Step("RwEngineStop", RW_STAGE_STARTED, RW_STAGE_OPEN);
 }
 

@@ -1,6 +1,7 @@
 // Frame trees: linking, lazy world matrices and object notification.
 #include "Platform/Rw/RwFrame.h"
 
+#include "Platform/Rw/RwHostFail.h"
 #include "Platform/Rw/RwMemory.h"
 
 namespace {
@@ -45,6 +46,7 @@ void DetachObjects(RwFrame* frame) {
 }  // namespace
 
 RwFrame* RwFrameCreate() {
+  if (RwHostFailCheck("RwFrameCreate")) return nullptr;
   RwFrame* f = static_cast<RwFrame*>(RwCalloc(1, sizeof(RwFrame), kFrameHint));
   if (f == nullptr) return nullptr;
   RwMatrixSetIdentity(&f->modelling);

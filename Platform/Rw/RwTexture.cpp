@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Platform/Rw/RwHostFail.h"
 #include "Platform/Rw/RwMemory.h"
 #include "Platform/Rw/RwRaster.h"
 
@@ -85,7 +86,7 @@ RwRaster* RwTextureGetRaster(const RwTexture* texture) {
 }
 
 RwTexture* RwTextureSetRaster(RwTexture* texture, RwRaster* raster) {
-  if (texture == nullptr) return nullptr;
+  if (texture == nullptr || RwHostFailCheck("RwTextureSetRaster")) return nullptr;
   texture->raster = RwRasterGetHandle(raster);
   return texture;
 }
@@ -126,11 +127,12 @@ RwTexture* RwTextureRead(const RwChar* name, const RwChar*) {
 }
 
 RwTexDictionary* RwTexDictionaryCreate() {
+  if (RwHostFailCheck("RwTexDictionaryCreate")) return nullptr;
   return static_cast<RwTexDictionary*>(RwCalloc(1, sizeof(RwTexDictionary), kDictionaryHint));
 }
 
 RwBool RwTexDictionaryDestroy(RwTexDictionary* dict) {
-  if (dict == nullptr) return FALSE;
+  if (dict == nullptr || RwHostFailCheck("RwTexDictionaryDestroy")) return FALSE;
   while (RwTexture* t = dict->first) {
     Unlink(t);
     RwTextureDestroy(t);
@@ -141,7 +143,7 @@ RwBool RwTexDictionaryDestroy(RwTexDictionary* dict) {
 }
 
 RwTexture* RwTexDictionaryAddTexture(RwTexDictionary* dict, RwTexture* texture) {
-  if (dict == nullptr || texture == nullptr) return nullptr;
+  if (dict == nullptr || texture == nullptr || RwHostFailCheck("RwTexDictionaryAddTexture")) return nullptr;
   Unlink(texture);
   texture->dict = dict;
   texture->prev = dict->last;

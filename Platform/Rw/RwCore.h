@@ -1,0 +1,21 @@
+// The whole public surface of the renderer stand-in's core, for code that wants all of it.
+#pragma once
+
+#include "Platform/Rw/RwCamera.h"
+#include "Platform/Rw/RwDisplay.h"
+#include "Platform/Rw/RwDrawLog.h"
+#include "Platform/Rw/RwEngine.h"
+#include "Platform/Rw/RwFrame.h"
+#include "Platform/Rw/RwHostFail.h"
+#include "Platform/Rw/RwIm2D.h"
+#include "Platform/Rw/RwIm3D.h"
+#include "Platform/Rw/RwMatrix.h"
+#include "Platform/Rw/RwMemory.h"
+#include "Platform/Rw/RwPixel.h"
+#include "Platform/Rw/RwPlugin.h"
+#include "Platform/Rw/RwPrimitive.h"
+#include "Platform/Rw/RwRaster.h"
+#include "Platform/Rw/RwRenderState.h"
+#include "Platform/Rw/RwStream.h"
+#include "Platform/Rw/RwTexture.h"
+#include "Platform/Rw/RwTypes.h"

@@ -1,0 +1,92 @@
+// Rasterizer rules: texture addressing, alpha-test functions and linear fog.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "Platform/Rw/RwIm2D.h"
+#include "Platform/Rw/RwIm3D.h"
+#include "RwTestScene.h"
+
+namespace {
+
+RwIm2DVertex V(RwReal x, RwReal y, RwReal u, RwRGBA c = {255, 255, 255, 255}) {
+  return {x, y, 0.0f, c.red, c.green, c.blue, c.alpha, u, 0.5f};
+}
+
+char Letter(RwRGBA c) {
+  return c.red == 255 ? 'R' : c.blue == 255 ? 'B' : c.green == 255 ? 'G' : '?';
+}
+
+TEST(RwRasterizerTest, AddressingModesMapCoordinatesOutsideTheTexture) {
+  struct Case {
+    RwUInt32 mode;
+    const char* row;
+  } cases[] = {
+      {rwTEXTUREADDRESSWRAP, "RBRBRBRB"},
+      {rwTEXTUREADDRESSCLAMP, "RRRBBBBB"},
+      {rwTEXTUREADDRESSMIRROR, "BRRBBRRB"},
+      {rwTEXTUREADDRESSBORDER, "GGRBGGGG"},
+  };
+  RwRaster* tex = RwRasterCreate(2, 1, 32, rwRASTERTYPETEXTURE);
+  RwRasterPixelSet(tex, 0, 0, {255, 0, 0, 255});
+  RwRasterPixelSet(tex, 1, 0, {0, 0, 255, 255});
+  for (const Case& c : cases) {
+    RwTestScene scene(8);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(tex));
+    RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, rwFILTERNEAREST);
+    RwRenderStateSet(rwRENDERSTATETEXTUREADDRESSU, c.mode);
+    RwRenderStateSet(rwRENDERSTATEBORDERCOLOR, RwRGBAPack({0, 255, 0, 255}));
+    // u runs from -1 to 3 over 8 pixels: texel indices -2 to 5 at the pixel centres.
+    RwIm2DVertex v[4] = {V(0, 0, -1), V(0, 8, -1), V(8, 0, 3), V(8, 8, 3)};
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    std::string row;
+    for (int x = 0; x < 8; ++x) row += Letter(scene.At(x, 4));
+    EXPECT_EQ(row, c.row) << "mode " << c.mode;
+  }
+  RwRasterDestroy(tex);
+}
+
+TEST(RwRasterizerTest, AlphaTestFunctionsCompareWithTheReference) {
+  struct Case {
+    RwUInt32 function;
+    bool drawnAt100, drawnAt101;
+  } cases[] = {
+      {rwALPHATESTFUNCTIONNEVER, false, false},      {rwALPHATESTFUNCTIONLESS, false, false},
+      {rwALPHATESTFUNCTIONEQUAL, true, false},       {rwALPHATESTFUNCTIONLESSEQUAL, true, false},
+      {rwALPHATESTFUNCTIONGREATER, false, true},     {rwALPHATESTFUNCTIONNOTEQUAL, false, true},
+      {rwALPHATESTFUNCTIONGREATEREQUAL, true, true}, {rwALPHATESTFUNCTIONALWAYS, true, true},
+  };
+  for (const Case& c : cases) {
+    RwTestScene scene(4);
+    RwRenderStateSet(rwRENDERSTATEALPHATESTFUNCTION, c.function);
+    RwRenderStateSet(rwRENDERSTATEALPHATESTFUNCTIONREF, 100);
+    RwRGBA at100 = {255, 0, 0, 100}, at101 = {255, 0, 0, 101};
+    RwIm2DVertex a[3] = {V(0, 0, 0, at100), V(4, 0, 0, at100), V(0, 4, 0, at100)};  // upper-left half
+    RwIm2DVertex b[3] = {V(4, 0, 0, at101), V(4, 4, 0, at101), V(0, 4, 0, at101)};  // lower-right half
+    RwIm2DRenderPrimitive(rwPRIMTYPETRILIST, a, 3);
+    RwIm2DRenderPrimitive(rwPRIMTYPETRILIST, b, 3);
+    EXPECT_EQ(scene.At(0, 0).red == 255, c.drawnAt100) << "function " << c.function;
+    EXPECT_EQ(scene.At(3, 3).red == 255, c.drawnAt101) << "function " << c.function;
+  }
+}
+
+TEST(RwRasterizerTest, LinearFogMixesTowardTheFogColourWithDepth) {
+  RwTestScene scene(8);
+  RwCameraSetFogDistance(scene.camera, 0.0f);
+  RwRenderStateSet(rwRENDERSTATEFOGENABLE, 1);
+  RwRenderStateSet(rwRENDERSTATEFOGCOLOR, RwRGBAPack({0, 0, 255, 255}));
+  RwRGBA red = {255, 0, 0, 255};
+  // A wall at depth 50 of a camera whose far plane is 100: half fog.
+  RxObjSpace3DVertex v[4] = {{{60, 60, 50}, {0, 0, 0}, red, 0, 0},
+                             {{60, -60, 50}, {0, 0, 0}, red, 0, 0},
+                             {{-60, 60, 50}, {0, 0, 0}, red, 0, 0},
+                             {{-60, -60, 50}, {0, 0, 0}, red, 0, 0}};
+  ASSERT_NE(RwIm3DTransform(v, 4, nullptr, 0), nullptr);
+  RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
+  RwIm3DEnd();
+  RwRGBA c = scene.At(4, 4);
+  EXPECT_NEAR(c.red, 128, 1);
+  EXPECT_NEAR(c.blue, 128, 1);
+}
+
+}  // namespace
