@@ -2,6 +2,7 @@
 #include "Lua/lobject.h"
 
 #include <cctype>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -95,7 +96,25 @@ int luaO_str2d(const char* s, lua_Number* result) {
   return 1;
 }
 
+// Integers below 100000 are what "%.5g" prints digit for digit, so they skip printf.
 void luaO_num2str(lua_Number n, char* buff) {
+  if (n > -100000 && n < 100000 && !(n == 0 && std::signbit(n))) {
+    int i = static_cast<int>(n);  // in range: exact truncation
+    if (static_cast<lua_Number>(i) == n) {
+      char digits[8];
+      int len = 0;
+      unsigned u = static_cast<unsigned>(i < 0 ? -i : i);
+      do {
+        digits[len++] = static_cast<char>('0' + u % 10);
+        u /= 10;
+      } while (u != 0);
+      char* out = buff;
+      if (i < 0) *out++ = '-';
+      while (len > 0) *out++ = digits[--len];
+      *out = '\0';
+      return;
+    }
+  }
   std::snprintf(buff, LUAI_MAXNUMBER2STR, LUAI_NUMFMT, static_cast<double>(n));
 }
 
