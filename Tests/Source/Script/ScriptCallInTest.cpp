@@ -1,4 +1,6 @@
 // Registering globals under the script owner tag, and calls that reach the right parameters.
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 #include "Source/Common/Log.h"
@@ -216,3 +218,45 @@ TEST_F(ScriptCallFixture, CompoundWithNonNumberComponentCallsNothing) {
 // }======================================================================
 
 }  // namespace
+
+// {====================================================================== allocation
+// Counts the engine's C++ allocations while a test window is open (the bridge makes none per call).
+namespace {
+int gNewCount = 0;
+bool gNewCounting = false;
+int32_t AddInts(int32_t a, int32_t b) {
+  return a + b;
+}
+}  // namespace
+
+void* operator new(size_t size) {
+  if (gNewCounting) ++gNewCount;
+  void* p = std::malloc(size != 0 ? size : 1);
+  if (p == nullptr) throw std::bad_alloc();
+  return p;
+}
+void operator delete(void* p) noexcept {
+  std::free(p);
+}
+void operator delete(void* p, size_t) noexcept {
+  std::free(p);
+}
+
+namespace {
+
+TEST_F(ScriptRegFixture, CallsAllocateNothing) {
+  VkiScriptCallInReg(AddInts, "VkgAddInts", "ii>i");
+  Load("local x = 0 for i = 1, 10000 do x = VkgAddInts(i, x - i) end return x");
+  lua_setgcthreshold(L, 0);
+  int kbBefore = lua_getgccount(L);
+  gNewCount = 0;
+  gNewCounting = true;
+  lua_call(L, 0, 1);
+  gNewCounting = false;
+  EXPECT_EQ(gNewCount, 0);
+  EXPECT_EQ(Number(-1), 0);
+  EXPECT_LE(lua_getgccount(L), kbBefore);
+}
+
+}  // namespace
+// }======================================================================
