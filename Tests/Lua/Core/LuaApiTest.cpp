@@ -2,7 +2,9 @@
 // and the metamethods reached from C.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "Tests/Lua/Core/LuaChunkBuilder.h"
 
@@ -137,6 +139,19 @@ TEST_F(LuaApi, ConversionsUseFivePlacesAndDecimalText) {
   }
   lua_pushstring(L, nullptr);
   EXPECT_TRUE(lua_isnil(L, -1));
+}
+
+// Integers take a shortcut past printf; it must print exactly what "%.5g" prints.
+TEST_F(LuaApi, NumberTextIsPrintfFiveDigitsEverywhere) {
+  std::vector<float> values = {-0.0f, 0.5f, -99999.5f, 1e-7f, 1e30f, 16777216.0f};
+  for (int i = -200000; i <= 200000; i += 7) values.push_back(static_cast<float>(i));
+  for (float v : values) {
+    char expected[32];
+    std::snprintf(expected, sizeof(expected), "%.5g", static_cast<double>(v));
+    lua_pushnumber(L, v);
+    ASSERT_STREQ(lua_tostring(L, -1), expected) << v;
+    lua_pop(L, 1);
+  }
 }
 
 TEST_F(LuaApi, ConcatJoinsStringsAndNumbers) {
