@@ -25,6 +25,8 @@ bool NumbersGet(lua_State* L, int idx, int qty, float* out) {
 }
 
 // Truncated toward zero, saturated at the signed 32-bit range; narrower letters keep the low bits.
+// NaN, which scripts can make (0/0), gives what the shared helper gives: the most negative value
+// for signed conversions (so 0 once narrowed to 8 or 16 bits), 0 for unsigned ones.
 int32_t Truncated(float n) {
   return VkSatS32(n);
 }

@@ -108,8 +108,11 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{'B', "300", "44"}, ConvertCase{'b', "200", "-56"}, ConvertCase{'w', "70000", "4464"},
         ConvertCase{'W', "-1", "65535"}, ConvertCase{'i', "3.9", "3"}, ConvertCase{'i', "-3.9", "-3"},
         ConvertCase{'i', "\"12\"", "12"}, ConvertCase{'i', "3e9", "2147483647"},
-        ConvertCase{'i', "-3e9", "-2147483648"}, ConvertCase{'b', "3e9", "-1"}, ConvertCase{'I', "-1", "0"},
-        ConvertCase{'I', "5e9", "4294967295"}, ConvertCase{'I', "7.5", "7"},
+        ConvertCase{'i', "-3e9", "-2147483648"},
+        ConvertCase{'b', "3e9", "-1"},  // NaN: the most negative value for signed letters, 0 for unsigned
+                                        // ones (the shared helper).
+        ConvertCase{'i', "0/0", "-2147483648"}, ConvertCase{'I', "0/0", "0"}, ConvertCase{'B', "0/0", "0"},
+        ConvertCase{'I', "-1", "0"}, ConvertCase{'I', "5e9", "4294967295"}, ConvertCase{'I', "7.5", "7"},
         ConvertCase{'i', "\"12x\"", std::nullopt}, ConvertCase{'i', "true", std::nullopt},
         ConvertCase{'i', "{}", std::nullopt}, ConvertCase{'i', "nil", std::nullopt},
         ConvertCase{'f', "\"2.5\"", "2.5"}, ConvertCase{'f', "-0.25", "-0.25"},
