@@ -107,7 +107,7 @@ const RwV2d* RwCameraGetViewWindow(const RwCamera* camera) {
 }
 
 RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal value) {
-  if (camera == nullptr || !(value > 0.0f) || !(value < camera->farPlane)) return nullptr;
+  if (camera == nullptr || !(value > 0.0f)) return nullptr;
   camera->nearPlane = value;
   return camera;
 }
@@ -117,7 +117,7 @@ RwReal RwCameraGetNearClipPlane(const RwCamera* camera) {
 }
 
 RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal value) {
-  if (camera == nullptr || !(value > camera->nearPlane)) return nullptr;
+  if (camera == nullptr || !(value > 0.0f)) return nullptr;
   camera->farPlane = value;
   return camera;
 }

@@ -28,7 +28,8 @@ RwCamera* RwCameraSetZRaster(RwCamera* camera, RwRaster* raster);
 RwRaster* RwCameraGetZRaster(const RwCamera* camera);
 RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow);
 const RwV2d* RwCameraGetViewWindow(const RwCamera* camera);
-// Planes must be positive; a near plane at or beyond the far plane is refused.
+// Planes must be positive, in either order; while the near plane is not before the far plane the
+// camera sees nothing (3-D drawing skips, every sphere is outside).
 RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal value);
 RwReal RwCameraGetNearClipPlane(const RwCamera* camera);
 RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal value);

@@ -160,7 +160,8 @@ void Log(RwPrimitiveType type, const RwImVertexIndex* indices, RwInt32 count) {
 }
 
 RwBool Draw(RwPrimitiveType type, const RwImVertexIndex* indices, RwInt32 count) {
-  if (gBatch.camera == nullptr || gBatch.camera != RwEngineInstance->curCamera) return FALSE;
+  const RwCamera* c = gBatch.camera;
+  if (c == nullptr || c != RwEngineInstance->curCamera || !(c->farPlane > c->nearPlane)) return FALSE;
   if (RwDrawLogIsOn()) Log(type, indices, count);
   RwRzContext ctx;
   if (!RwRzContextBuild(&ctx)) return FALSE;

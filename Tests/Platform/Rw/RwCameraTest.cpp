@@ -72,6 +72,18 @@ TEST_F(CameraFixture, FrustumTestSortsSpheresIntoOutsideBoundaryInside) {
   }
 }
 
+TEST_F(CameraFixture, ClipPlanesSetInEitherOrderAndACrossedPairSeesNothing) {
+  ASSERT_NE(RwCameraSetNearClipPlane(camera, 200.0f), nullptr);
+  EXPECT_EQ(RwCameraGetNearClipPlane(camera), 200.0f);
+  RwSphere s = {{0, 0, 150}, 1};
+  EXPECT_EQ(RwCameraFrustumTestSphere(camera, &s), rwSPHEREOUTSIDE);
+  ASSERT_NE(RwCameraSetFarClipPlane(camera, 450000.0f), nullptr);
+  EXPECT_EQ(RwCameraFrustumTestSphere(camera, &s), rwSPHEREOUTSIDE);  // before the near plane
+  s.center.z = 300;
+  EXPECT_EQ(RwCameraFrustumTestSphere(camera, &s), rwSPHEREINSIDE);
+  EXPECT_EQ(RwCameraSetNearClipPlane(camera, 0.0f), nullptr);
+}
+
 TEST_F(CameraFixture, ParallelFrustumHasStraightSides) {
   ASSERT_NE(RwCameraSetProjection(camera, rwPARALLEL), nullptr);
   RwSphere far = {{0.5f, 0, 90}, 0.1f}, wide = {{1.5f, 0, 90}, 0.1f};
