@@ -200,7 +200,7 @@ bool ToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
 
 template <ScriptConvertMode_ kMode, size_t... K>
 constexpr std::array<ScriptArgConv_, SCRIPT_LETTER_QTY> ConvArrMake(std::index_sequence<K...>) {
-  return {&ToEntry<kScriptLetters[K], kMode>...};
+  return {&ToEntry<kScriptLetterArr[K].letter, kMode>...};
 }
 
 constexpr auto kArgConvArr = ConvArrMake<SCRIPT_CONVERT_ARG>(std::make_index_sequence<SCRIPT_LETTER_QTY>{});

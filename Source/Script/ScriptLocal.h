@@ -43,14 +43,13 @@ struct ScriptLetterTable_ {
 };
 inline constexpr ScriptLetterTable_ kScriptLetterTable;
 
-// The letters in one order, for tables indexed by letter.
-inline constexpr char kScriptLetters[] = "?bBwWiIfsagcrtdpvqT";
-constexpr size_t SCRIPT_LETTER_QTY = sizeof kScriptLetters - 1;
+constexpr size_t SCRIPT_LETTER_QTY = sizeof kScriptLetterArr / sizeof kScriptLetterArr[0];
 
-// The position of a letter in kScriptLetters; -1 for a character that is not a letter.
+// The position of a letter in kScriptLetterArr (tables indexed by letter follow its order); -1 for
+// a character that is not a letter.
 constexpr int ScriptLetterIndex(char letter) {
   for (size_t k = 0; k < SCRIPT_LETTER_QTY; ++k) {
-    if (kScriptLetters[k] == letter) return static_cast<int>(k);
+    if (kScriptLetterArr[k].letter == letter) return static_cast<int>(k);
   }
   return -1;
 }

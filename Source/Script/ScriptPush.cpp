@@ -87,7 +87,7 @@ int Push(lua_State* L, ScriptWord word, float real) {
 
 template <size_t... K>
 constexpr std::array<ScriptPush_, SCRIPT_LETTER_QTY> PushArrMake(std::index_sequence<K...>) {
-  return {&Push<kScriptLetters[K]>...};
+  return {&Push<kScriptLetterArr[K].letter>...};
 }
 
 constexpr auto kPushArr = PushArrMake(std::make_index_sequence<SCRIPT_LETTER_QTY>{});

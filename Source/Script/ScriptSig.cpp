@@ -6,10 +6,8 @@
 namespace {
 
 const ScriptLetterRec_* LetterFind(char letter) {
-  for (const ScriptLetterRec_& rec : kScriptLetterArr) {
-    if (rec.letter == letter) return &rec;
-  }
-  return nullptr;
+  int k = ScriptLetterIndex(letter);
+  return k >= 0 ? &kScriptLetterArr[k] : nullptr;
 }
 
 // A count is stored as the character 'a' + count, so it must stay within a byte.
