@@ -16,5 +16,10 @@ const RwUInt8* RwHostLastFrame(RwInt32* width, RwInt32* height);
 bool RwHostLastFramePngWrite(const char* path);
 // Write the frame presented as number presentIndex (counting from 1) to path; 0 cancels.
 void RwHostFrameCaptureSet(int64_t presentIndex, const char* path);
+// Every window event (an SDL_Event) is handed to the hook after the display has looked at it, so
+// the pad stand-in can read the keyboard. Escape is the console's reset button; closing the window
+// presses it for one frame.
+using RwHostWindowEventHook = void (*)(const void* event);
+void RwHostWindowEventHookSet(RwHostWindowEventHook hook);
 // Releases the frame store and closes the window (engine close and tests).
 void RwHostDisplayShutdown();

@@ -4,6 +4,7 @@
 
 #include "Platform/Host/Host.h"
 #include "Platform/Os/Os.h"
+#include "Platform/Rw/RwDisplay.h"
 #include "Platform/Rw/RwDisplayLocal.h"
 
 namespace {
@@ -20,6 +21,7 @@ struct Window {
   bool resetPressed = false;
 };
 Window gWin;
+RwHostWindowEventHook gEventHook = nullptr;
 
 // Opened once, on the first present; no display (or a headless run) keeps the display headless.
 bool Open(RwInt32 width, RwInt32 height) {
@@ -43,6 +45,15 @@ bool Texture(RwInt32 width, RwInt32 height) {
   return gWin.texture != nullptr;
 }
 
+void OnEvent(const SDL_Event& e) {
+  if (e.type == SDL_QUIT) {
+    OSHostResetButtonSet(1);
+    gWin.resetPressed = true;
+  } else if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && e.key.keysym.sym == SDLK_ESCAPE) {
+    OSHostResetButtonSet(e.type == SDL_KEYDOWN ? 1 : 0);
+  }
+}
+
 // Closing the window presses the reset button for one frame, as the console's button would.
 void Pump() {
   if (gWin.resetPressed) {
@@ -51,9 +62,8 @@ void Pump() {
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
-    if (e.type != SDL_QUIT) continue;
-    OSHostResetButtonSet(1);
-    gWin.resetPressed = true;
+    OnEvent(e);
+    if (gEventHook != nullptr) gEventHook(&e);
   }
 }
 
@@ -78,6 +88,10 @@ bool RwDisplayWindowPresent(const RwUInt8* rgba, RwInt32 width, RwInt32 height, 
   SDL_RenderPresent(gWin.renderer);
   Pump();
   return true;
+}
+
+void RwHostWindowEventHookSet(RwHostWindowEventHook hook) {
+  gEventHook = hook;
 }
 
 void RwDisplayWindowClose() {
