@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Source/Common/BeReader.h"
+#include "Source/Common/Log.h"
 #include "Source/Map/Map.h"
 #include "Source/RenderState/RenderStateLocal.h"
 #include "Source/World/World.h"
@@ -37,13 +38,16 @@ void RenderStateRasterTake(RenderStateObj_* obj) {
   VkiMapRasterHold(obj->value[RENDERSTATE_RASTER]);
 }
 
-void RenderStateFogTake(RenderStateObj_* obj) {
+bool RenderStateFogTake(RenderStateObj_* obj) {
+  if (!RenderStateFogSlotsTake(obj->fogSlot)) {
+    VkLog(VK_LOG_ERROR, "render state 0x%04x: no free fog-density slot", obj->objHdrRec.guidObj);
+    return false;
+  }
   float density;
   std::memcpy(&density, &obj->value[RENDERSTATE_FOG_DENSITY], sizeof density);
-  obj->fogDensity = obj->fogDensity2 = density;
-  obj->fogHandle[0] = RenderStateSysDensitySlotIssue(&obj->fogDensity);
-  obj->fogHandle[1] = RenderStateSysDensitySlotIssue(&obj->fogDensity2);
-  obj->value[RENDERSTATE_FOG_DENSITY] = obj->fogHandle[0];
+  *RenderStateFogDensity(obj->fogSlot[0]) = *RenderStateFogDensity(obj->fogSlot[1]) = density;
+  obj->value[RENDERSTATE_FOG_DENSITY] = RenderStateFogHandle(obj->fogSlot[0]);
+  return true;
 }
 
 uint32_t RenderStateCreate(RwStream* stream) {
@@ -56,8 +60,11 @@ uint32_t RenderStateCreate(RwStream* stream) {
   obj->objHdrRec.guidRtti = VkiWorldMbrIoCbGuidGet(io.guidRttiId);
   obj->manageStateMask = uint64_t{io.manageStateMask[1]} << 32 | io.manageStateMask[0];
   for (int32_t i = 1; i < RENDERSTATE_QTY; ++i) obj->value[i] = io.value[i];
+  if (!RenderStateFogTake(obj)) {
+    std::free(obj);
+    return 0;
+  }
   RenderStateRasterTake(obj);
-  RenderStateFogTake(obj);
   VkiWorldMbrSet(&obj->objHdrRec);
   return RENDERSTATE_IO_SIZE;
 }
@@ -67,8 +74,7 @@ void RenderStateDestroy(VkeObjHdrRec_* hdr) {
   if (hdr == nullptr) return;
   auto* obj = reinterpret_cast<RenderStateObj_*>(hdr);
   VkiMapRasterRelease(obj->value[RENDERSTATE_RASTER]);
-  RenderStateSysDensitySlotRelease(obj->fogHandle[0]);
-  RenderStateSysDensitySlotRelease(obj->fogHandle[1]);
+  RenderStateFogSlotsGive(obj->fogSlot);
   std::free(obj);
 }
 

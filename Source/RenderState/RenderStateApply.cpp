@@ -25,10 +25,11 @@ void RenderStateApply(const RenderStateObj_* obj) {
 // handle a script holds changes whenever the density does.
 bool RenderStateFogChange(RenderStateObj_* obj, uint32_t handle) {
   float density;
-  if (!RenderStateSysDensityGet(handle, &density) || density == obj->fogDensity) return false;
-  obj->fogDensity = obj->fogDensity2 = density;
-  bool first = obj->value[RENDERSTATE_FOG_DENSITY] == obj->fogHandle[0];
-  obj->value[RENDERSTATE_FOG_DENSITY] = obj->fogHandle[first ? 1 : 0];
+  float* first = RenderStateFogDensity(obj->fogSlot[0]);
+  if (!RenderStateSysDensityGet(handle, &density) || density == *first) return false;
+  *first = *RenderStateFogDensity(obj->fogSlot[1]) = density;
+  bool wasFirst = obj->value[RENDERSTATE_FOG_DENSITY] == RenderStateFogHandle(obj->fogSlot[0]);
+  obj->value[RENDERSTATE_FOG_DENSITY] = RenderStateFogHandle(obj->fogSlot[wasFirst ? 1 : 0]);
   return true;
 }
 

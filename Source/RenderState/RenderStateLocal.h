@@ -14,12 +14,22 @@ constexpr int32_t RENDERSTATE_FOG_DENSITY = 17;
 struct RenderStateObj_ {
   VkeObjHdrRec_ objHdrRec;
   int32_t rasterMapId;  // reference index of the map the raster came from, as stored
-  float fogDensity;     // both slots hold the current density; value[17] names one of them
-  float fogDensity2;
-  uint32_t fogHandle[2];  // the renderer's handles of fogDensity and fogDensity2
+  // Fog-density table slots of fogDensity and fogDensity2: both hold the current density and
+  // value[17] is the handle of one of them.
+  int32_t fogSlot[2];
   uint64_t manageStateMask;
-  uint32_t value[RENDERSTATE_QTY];  // [1] a raster handle, [17] one of fogHandle
+  uint32_t value[RENDERSTATE_QTY];  // [1] a raster handle, [17] a fog-slot handle
 };
+
+// ===================== Fog-density table (RenderStateFog.cpp)
+
+// Two free slots, or false when the table is full.
+bool RenderStateFogSlotsTake(int32_t slots[2]);
+void RenderStateFogSlotsGive(const int32_t slots[2]);
+float* RenderStateFogDensity(int32_t slot);
+// The slot's renderer handle: issued once and kept for good, so it stays small enough to pass
+// through a script's number unchanged.
+uint32_t RenderStateFogHandle(int32_t slot);
 
 // Null unless the identifier names a loaded bundle.
 RenderStateObj_* RenderStateGet(uint32_t guid);
@@ -34,4 +44,3 @@ bool RenderStateSysRasterKnown(uint32_t handle);
 // The density a handle names; false when it names none.
 bool RenderStateSysDensityGet(uint32_t handle, float* density);
 uint32_t RenderStateSysDensitySlotIssue(const float* slot);
-void RenderStateSysDensitySlotRelease(uint32_t handle);

@@ -33,7 +33,3 @@ bool RenderStateSysDensityGet(uint32_t handle, float* density) {
 uint32_t RenderStateSysDensitySlotIssue(const float* slot) {
   return RwRenderStateFloatSlotRegister(slot);
 }
-
-void RenderStateSysDensitySlotRelease(uint32_t handle) {
-  RwRenderStateFloatSlotRelease(handle);
-}

@@ -186,8 +186,24 @@ TEST_F(RenderStateTest, FogDensityHandleChangesOnlyWithTheDensity) {
     EXPECT_EQ(VkeRenderStateValueGet(kFogF, 17), f2) << unknown;
     EXPECT_EQ(Sends([&] { VkeRenderStateCurrSet(17, unknown); }), std::vector<Sent>{}) << unknown;
   }
-  VkiWorldMbrUnload(kFogG);
-  EXPECT_EQ(Sends([&] { VkeRenderStateCurrSet(17, g); }), std::vector<Sent>{});  // its slots are gone
+}
+
+// Scripts hold densities as numbers of 24 significant bits: handles must survive that trip, however
+// often bundles come and go.
+TEST_F(RenderStateTest, FogDensityHandlesStayExactAsScriptNumbers) {
+  MbrMember m(VKE_MODULE_ID_RENDERSTATE);
+  MbrRenderStateIo io;
+  io.guid = 0x140;
+  io.FogDensity(0.75f);
+  MbrRenderStateRecord(m, io);
+  for (int round = 0; round < 100; ++round) {
+    ASSERT_NE(MemberBytesLoad(0x140, m.Bytes()), 0u);
+    uint32_t h = VkeRenderStateValueGet(0x140, 17);
+    ASSERT_EQ(static_cast<uint32_t>(static_cast<float>(h)), h) << round;
+    VkeRenderStateValueSet(kFogF, 17, static_cast<uint32_t>(static_cast<float>(h)));
+    VkiWorldMbrUnload(0x140);
+  }
+  EXPECT_EQ(*RwRenderStateFloatSlotResolve(VkeRenderStateValueGet(kFogF, 17)), 0.75f);
 }
 
 TEST_F(RenderStateTest, MapRasterIsTakenOnceAndHeldAcrossAReplacement) {
