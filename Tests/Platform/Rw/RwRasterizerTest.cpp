@@ -1,6 +1,8 @@
 // Rasterizer rules: texture addressing, alpha-test functions and linear fog.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "Platform/Rw/RwIm2D.h"
@@ -87,6 +89,57 @@ TEST(RwRasterizerTest, LinearFogMixesTowardTheFogColourWithDepth) {
   RwRGBA c = scene.At(4, 4);
   EXPECT_NEAR(c.red, 128, 1);
   EXPECT_NEAR(c.blue, 128, 1);
+}
+
+}  // namespace
+
+namespace {
+
+// Scripts hand the renderer any numbers: none of these may crash or write outside the rasters.
+TEST(RwRasterizerTest, HostileCoordinatesAndStatesDrawSafely) {
+  const RwReal kValues[] = {0.0f,
+                            -1.0f,
+                            7.5f,
+                            1e30f,
+                            -1e30f,
+                            3.4e38f,
+                            1e-30f,
+                            65536.0f,
+                            std::numeric_limits<RwReal>::infinity(),
+                            std::numeric_limits<RwReal>::quiet_NaN()};
+  constexpr int kCount = sizeof kValues / sizeof kValues[0];
+  RwRaster* tex = RwRasterCreate(3, 5, 4, rwRASTERTYPETEXTURE);
+  RwTestScene scene(16);
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(tex));
+  uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (int i = 0; i < 3000; ++i) {
+    RwRenderStateSet(RwInt32(1 + next() % 30), next() % 12);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, (i & 1) ? RwRasterGetHandle(tex) : next());
+    RwIm2DVertex v[3];
+    RxObjSpace3DVertex w[3];
+    for (int k = 0; k < 3; ++k) {
+      RwReal a = kValues[next() % kCount], b = kValues[next() % kCount], c = kValues[next() % kCount];
+      RwReal u = kValues[next() % kCount], t = kValues[next() % kCount];
+      v[k] = {(i & 2) ? a : RwReal(next() % 40) - 12,
+              (i & 4) ? b : RwReal(next() % 40) - 12,
+              c,
+              9,
+              9,
+              9,
+              RwUInt8(next()),
+              u,
+              t};
+      w[k] = {{a, b, c}, {0, 0, 0}, {1, 2, 3, RwUInt8(next())}, u, t};
+    }
+    RwIm2DRenderPrimitive(RwPrimitiveType(1 + next() % 6), v, 3);
+    if (RwIm3DTransform(w, 3, nullptr, rwIM3D_VERTEXUV) != nullptr) {
+      RwIm3DRenderPrimitive(RwPrimitiveType(1 + next() % 6));
+      RwIm3DEnd();
+    }
+  }
+  RwRasterDestroy(tex);
+  SUCCEED();
 }
 
 }  // namespace
