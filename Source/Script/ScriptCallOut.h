@@ -1,6 +1,7 @@
 // Calls from the engine into a member's script entry function, values converted by signature letters.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 #include <type_traits>
 
@@ -73,6 +74,10 @@ void VkiScriptCallOut(uint32_t guidScript, int32_t resultQty, const char* signat
   const ScriptOutValRec_ valArr[sizeof...(V) + 1] = {ScriptOutValMake(values)..., {}};
   ScriptCallOutRun(guidScript, resultQty, signature, valArr, static_cast<int>(sizeof...(V)));
 }
+
+// The same for callers that pass C varargs (the values typed as the letters say: integers as int,
+// `f` as double, everything else and the destinations as pointers, a `?` destination an int32_t).
+void ScriptCallOutVa(uint32_t guidScript, int32_t resultQty, const char* signature, va_list values);
 
 // Call a script function that is on the stack below its argQty arguments, protected: an error is
 // logged with the owner tag's member and replaced by resultQty nils. Returns the call's status.

@@ -1,4 +1,5 @@
 // Calls from the engine into member scripts: arguments, result destinations, errors, owner tag.
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -157,6 +158,35 @@ TEST_F(ScriptCallOutFixture, ModuleGlobals) {
   EXPECT_NE(out.find("\nVkgScriptSymbolsDump\n"), std::string::npos) << out;
   EXPECT_NE(out.find("Lua globals table dump end.\n\nLua registry table dump start:\n"), std::string::npos);
   EXPECT_GT(VkiScriptMemUsageGet(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A caller that passes its values as C varargs, as a C-style declaration of the call would.
+void CallOutC(uint32_t guid, int32_t resultQty, const char* signature, ...) {
+  va_list values;
+  va_start(values, signature);
+  ScriptCallOutVa(guid, resultQty, signature, values);
+  va_end(values);
+}
+
+TEST_F(ScriptCallOutFixture, VarargsCallersPassValuesByLetter) {
+  Run("function f0012(id, f, s, n) seen = {id, f, s, n} return id ~= 7, 1, 2, 300, 4 end");
+  lua_settop(L, 0);
+  int32_t answer = 5;
+  RwRGBA colour{};
+  uint32_t big = 0x90000000u;
+  CallOutC(0x12, 5, "Ifsb>?c", big, 0.5, "txt", -3, &answer, &colour);
+  ExpectRestored();
+  EXPECT_EQ(answer, 1);
+  EXPECT_EQ(colour.blue, 44);
+  ASSERT_EQ(Run("return seen[1], seen[2], seen[3], seen[4]"), 4);
+  EXPECT_EQ(Number(1), 2415919104.0f);
+  EXPECT_EQ(Number(2), 0.5f);
+  EXPECT_STREQ(lua_tostring(L, 3), "txt");
+  EXPECT_EQ(Number(4), -3);
 }
 
 }  // namespace
