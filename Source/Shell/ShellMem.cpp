@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "Source/Common/Log.h"
+#include "Source/Shell/ShellMemIndex.h"
 #include "Source/Shell/ShellMemLocal.h"
 #include "Source/World/World.h"
 

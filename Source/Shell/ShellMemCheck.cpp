@@ -2,6 +2,7 @@
 #include <set>
 
 #include "Platform/Rw/RwMemory.h"
+#include "Source/Shell/ShellMemIndex.h"
 #include "Source/Shell/ShellMemLocal.h"
 
 namespace {

@@ -70,28 +70,6 @@ bool ShellMemInWindow(const void* p);
 ShellMemBlockHdrRec* ShellMemBlockFind(const void* userPtr);
 void ShellMemBoot();
 
-// Host-side indexes (outside the window, so the console layout is untouched): live and free
-// block starts, the live blocks' back links and the free blocks by size. ShellMemBoot resets
-// them. They change no choice the lists would make; they only spare the walks.
-void ShellMemIndexReset();
-void ShellMemIndexFreeSet(ShellMemOfs ofs, uint32_t size);
-void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size);
-// A free block that changes start or size (carved, merged) keeps its place on the index.
-void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs newOfs, uint32_t newSize);
-// The smallest free block of at least need bytes, the lowest of equal ones; 0 when none fits.
-ShellMemOfs ShellMemIndexBestFit(uint64_t need);
-bool ShellMemIndexFreeIs(ShellMemOfs ofs);
-// The start of the nearest free block below ofs, or 0.
-ShellMemOfs ShellMemIndexFreeBelow(ShellMemOfs ofs);
-// Push an allocated block at the head of its bucket's list.
-void ShellMemIndexLivePush(ShellMemBlockHdrRec* blk);
-bool ShellMemIndexLiveIs(ShellMemOfs ofs);
-// Unlink a live block from its bucket's list; false when ofs is not a live block.
-bool ShellMemIndexLiveUnlink(ShellMemOfs ofs);
-// How many live (or free) block starts the index holds (for the consistency check); for free
-// ones UINT32_MAX when the by-size order disagrees with the marks or the block sizes.
-uint32_t ShellMemIndexCount(bool live);
-
 // Console layer: start audio memory and the pager and map the window; null when it fails.
 void* ShellMemSysWindowMap();
 
