@@ -13,6 +13,9 @@ namespace {
 constexpr RwUInt32 kRasterHint = rwMEMHINTDUR_EVENT;  // no chunk id: stays on the system heap
 constexpr RwInt32 kMaxSide = 8192;
 VkHandles<RwRaster> gHandles;
+// Palette revisions come from one counter, so a handle value issued again never meets a stale
+// revision in the rasterizer's palette cache.
+RwUInt32 gPaletteRevision = 0;
 
 RwInt32 DefaultDepth(RwInt32 type, RwInt32 format) {
   if (type == rwRASTERTYPEZBUFFER || type == rwRASTERTYPECAMERA) return 32;
@@ -97,6 +100,7 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
                 0,
                 0};
   r->handle = gHandles.Issue(r);
+  r->paletteRevision = ++gPaletteRevision;
   if (r->handle == 0 || ((flags & rwRASTERDONTALLOCATE) == 0 && !AllocateStorage(r))) {
     RwRasterDestroy(r);
     return nullptr;
@@ -151,7 +155,7 @@ RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32) {
 RwRaster* RwRasterUnlockPalette(RwRaster* raster) {
   if (raster == nullptr || raster->paletteLockCount == 0) return nullptr;
   --raster->paletteLockCount;
-  if (RwRaster* owner = RwRasterOwner(raster)) ++owner->paletteRevision;
+  if (RwRaster* owner = RwRasterOwner(raster)) owner->paletteRevision = ++gPaletteRevision;
   return raster;
 }
 

@@ -13,7 +13,7 @@ struct RwRaster {
   RwInt32 format;  // format flags (0xFF00 bits)
   RwUInt32 handle;
   RwInt32 lockCount, paletteLockCount;
-  RwUInt32 paletteRevision;  // bumps at every palette unlock (texture caches key on it)
+  RwUInt32 paletteRevision;  // new at creation and at every palette unlock (texture caches key on it)
 };
 
 // The raster that owns the pixels a view shows, or null once it is gone.

@@ -7,31 +7,44 @@
 
 namespace {
 
-// Decoded palette of the texture drawn last; rebuilt when the raster or its palette changes.
+// Decoded palettes of the textures drawn lately, so alternating paletted textures (fonts, sprites)
+// decode once; an entry is rebuilt when its raster's palette changes.
 struct PaletteCache {
   RwUInt32 handle = 0;
   RwUInt32 revision = 0;
   RwRGBA entries[256];
 };
-PaletteCache gPalette;
+constexpr int kPaletteSlots = 8;
+PaletteCache gPalettes[kPaletteSlots];
+int gPaletteNext = 0;
 
 RwUInt32 State(RwInt32 state) {
   return RwRenderStateTable()[state];
+}
+
+PaletteCache* PaletteSlot(const RwRaster* owner) {
+  for (PaletteCache& p : gPalettes) {
+    if (p.handle == owner->handle) return &p;
+  }
+  PaletteCache* p = &gPalettes[gPaletteNext];
+  gPaletteNext = (gPaletteNext + 1) % kPaletteSlots;
+  p->handle = 0;
+  return p;
 }
 
 const RwRGBA* Palette(const RwRaster* raster) {
   const RwRaster* owner = RwRasterOwner(raster);
   const RwUInt8* pal = RwRasterPalette(raster);
   if (owner == nullptr || pal == nullptr) return nullptr;
-  if (gPalette.handle == owner->handle && gPalette.revision == owner->paletteRevision)
-    return gPalette.entries;
+  PaletteCache* p = PaletteSlot(owner);
+  if (p->handle == owner->handle && p->revision == owner->paletteRevision) return p->entries;
   RwInt32 size = RwRasterPaletteEntrySize(owner->format);
   for (RwInt32 i = 0; i < RwRasterPaletteEntries(owner); ++i) {
-    gPalette.entries[i] = RwPaletteEntryDecode(pal + i * size, owner->format);
+    p->entries[i] = RwPaletteEntryDecode(pal + i * size, owner->format);
   }
-  gPalette.handle = owner->handle;
-  gPalette.revision = owner->paletteRevision;
-  return gPalette.entries;
+  p->handle = owner->handle;
+  p->revision = owner->paletteRevision;
+  return p->entries;
 }
 
 RwInt32 Address(RwUInt32 value) {

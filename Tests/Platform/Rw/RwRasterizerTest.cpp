@@ -143,3 +143,31 @@ TEST(RwRasterizerTest, HostileCoordinatesAndStatesDrawSafely) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RwRasterizerTest, PaletteChangesShowAtTheNextDraw) {
+  RwTestScene scene(4);
+  RwRaster* a = RwRasterCreate(1, 1, 8, rwRASTERTYPETEXTURE);
+  RwRaster* b = RwRasterCreate(1, 1, 8, rwRASTERTYPETEXTURE);
+  auto paint = [](RwRaster* r, RwRGBA c) {
+    RwPaletteEntryEncode(RwRasterLockPalette(r, rwRASTERLOCKWRITE), RwRasterGetFormat(r), c);
+    RwRasterUnlockPalette(r);
+  };
+  auto draw = [&](RwRaster* r) {
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(r));
+    RwIm2DVertex v[4] = {V(0, 0, 0), V(0, 4, 0), V(4, 0, 1), V(4, 4, 1)};
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    return RwRGBAPack(scene.At(2, 2));
+  };
+  paint(a, {255, 0, 0, 255});
+  paint(b, {0, 255, 0, 255});
+  EXPECT_EQ(draw(a), RwRGBAPack({255, 0, 0, 255}));
+  EXPECT_EQ(draw(b), RwRGBAPack({0, 255, 0, 255}));
+  paint(a, {0, 0, 255, 255});
+  EXPECT_EQ(draw(a), RwRGBAPack({0, 0, 255, 255}));
+  RwRasterDestroy(a);
+  RwRasterDestroy(b);
+}
+
+}  // namespace
