@@ -91,8 +91,8 @@ int luaO_str2d(const char* s, lua_Number* result) {
   const char* rest = s + n;
   while (std::isspace(static_cast<unsigned char>(*rest))) rest++;
   if (*rest != '\0') return 0;  // invalid trailing characters
-  std::string text(s, n);
-  *result = static_cast<lua_Number>(std::strtod(text.c_str(), nullptr));
+  // strtod reads exactly the checked decimal prefix here, so no copy of it is needed.
+  *result = static_cast<lua_Number>(std::strtod(s, nullptr));
   return 1;
 }
 
