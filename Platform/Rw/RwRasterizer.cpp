@@ -95,45 +95,70 @@ RwRGBA FlatColour(const RwRzVertex& v) {
   return {c(v.r), c(v.g), c(v.b), c(v.a)};
 }
 
-// One triangle already inside the guard band.
-void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c) {
+// A triangle ready to scan: edges in winding order with vertex k opposite edge k.
+struct Triangle {
+  Setup s;
+  Edge edge[3];          // edge k runs between the two vertices other than k
+  int64_t ex[3], ey[3];  // each edge's start point
+  double invArea;
+  RwRzVertex dx;  // change of every attribute per pixel along x
+  RwRGBA flat;
+  RwInt32 minX, maxX, minY, maxY;
+};
+
+bool Prepare(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
+             Triangle* t) {
   const RwRzVertex* v[3] = {&a, &b, &c};
   int64_t x[3], y[3];
   for (int i = 0; i < 3; ++i) x[i] = Snap(v[i]->x), y[i] = Snap(v[i]->y);
   int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
-  if (area == 0 || Culled(ctx.cull, area)) return;
-  RwRGBA flat = FlatColour(a);
+  if (area == 0 || Culled(ctx.cull, area)) return false;
+  t->flat = FlatColour(a);
   if (area < 0) {
     std::swap(v[1], v[2]), std::swap(x[1], x[2]), std::swap(y[1], y[2]);
     area = -area;
   }
-  Setup s = Prepare(v, ctx.perspective);
-  Edge e12 = MakeEdge(x[1], y[1], x[2], y[2]), e20 = MakeEdge(x[2], y[2], x[0], y[0]);
-  Edge e01 = MakeEdge(x[0], y[0], x[1], y[1]);
-  RwInt32 minX = ClampI((std::min({x[0], x[1], x[2]}) - 8) >> 4, 0, ctx.width - 1);
-  RwInt32 maxX = ClampI((std::max({x[0], x[1], x[2]}) + 8) >> 4, 0, ctx.width - 1);
-  RwInt32 minY = ClampI((std::min({y[0], y[1], y[2]}) - 8) >> 4, 0, ctx.height - 1);
-  RwInt32 maxY = ClampI((std::max({y[0], y[1], y[2]}) + 8) >> 4, 0, ctx.height - 1);
-  double invArea = 1.0 / double(area);
-  // Per-pixel change of each attribute along x: the weights change by -dy * 16 per pixel.
-  RwRzVertex dx = Blend3(s, RwReal(double(-e12.dy * 16) * invArea), RwReal(double(-e20.dy * 16) * invArea),
-                         RwReal(double(-e01.dy * 16) * invArea));
-  for (RwInt32 py = minY; py <= maxY; ++py) {
-    int64_t cy = int64_t(py) * 16 + 8, cx = int64_t(minX) * 16 + 8;
-    int64_t w0 = EdgeAt(e12, x[1], y[1], cx, cy), w1 = EdgeAt(e20, x[2], y[2], cx, cy);
-    int64_t w2 = EdgeAt(e01, x[0], y[0], cx, cy);
-    auto inside = [&] { return w0 + e12.bias >= 0 && w1 + e20.bias >= 0 && w2 + e01.bias >= 0; };
-    auto advance = [&] { w0 -= e12.dy * 16, w1 -= e20.dy * 16, w2 -= e01.dy * 16; };
-    RwInt32 px = minX;
-    for (; px <= maxX && !inside(); ++px) advance();
-    if (px > maxX) continue;
-    // The span is exact at its first pixel and stepped from there; a triangle's span is one run.
-    RwRzVertex at =
-        Blend3(s, RwReal(double(w0) * invArea), RwReal(double(w1) * invArea), RwReal(double(w2) * invArea));
-    for (; px <= maxX && inside(); ++px, advance(), Step(&at, dx)) {
-      RwRzPixelInline(ctx, px, py, Resolve(s, at), ctx.gouraud ? nullptr : &flat);
-    }
+  t->s = Prepare(v, ctx.perspective);
+  for (int k = 0; k < 3; ++k) {
+    int i = (k + 1) % 3, j = (k + 2) % 3;
+    t->edge[k] = MakeEdge(x[i], y[i], x[j], y[j]);
+    t->ex[k] = x[i], t->ey[k] = y[i];
   }
+  t->minX = ClampI((std::min({x[0], x[1], x[2]}) - 8) >> 4, 0, ctx.width - 1);
+  t->maxX = ClampI((std::max({x[0], x[1], x[2]}) + 8) >> 4, 0, ctx.width - 1);
+  t->minY = ClampI((std::min({y[0], y[1], y[2]}) - 8) >> 4, 0, ctx.height - 1);
+  t->maxY = ClampI((std::max({y[0], y[1], y[2]}) + 8) >> 4, 0, ctx.height - 1);
+  t->invArea = 1.0 / double(area);
+  auto perPixel = [t](int k) { return RwReal(double(-t->edge[k].dy * 16) * t->invArea); };
+  t->dx = Blend3(t->s, perPixel(0), perPixel(1), perPixel(2));
+  return true;
+}
+
+// One row: skip to the span, start it exactly and step along it (a triangle's span is one run).
+void ScanRow(const RwRzContext& ctx, const Triangle& t, RwInt32 py) {
+  int64_t cy = int64_t(py) * 16 + 8, cx = int64_t(t.minX) * 16 + 8, w[3];
+  for (int k = 0; k < 3; ++k) w[k] = EdgeAt(t.edge[k], t.ex[k], t.ey[k], cx, cy);
+  auto inside = [&] {
+    return w[0] + t.edge[0].bias >= 0 && w[1] + t.edge[1].bias >= 0 && w[2] + t.edge[2].bias >= 0;
+  };
+  auto advance = [&] {
+    for (int k = 0; k < 3; ++k) w[k] -= t.edge[k].dy * 16;
+  };
+  RwInt32 px = t.minX;
+  for (; px <= t.maxX && !inside(); ++px) advance();
+  if (px > t.maxX) return;
+  RwRzVertex at = Blend3(t.s, RwReal(double(w[0]) * t.invArea), RwReal(double(w[1]) * t.invArea),
+                         RwReal(double(w[2]) * t.invArea));
+  const RwRGBA* flat = ctx.gouraud ? nullptr : &t.flat;
+  for (; px <= t.maxX && inside(); ++px, advance(), Step(&at, t.dx)) {
+    RwRzPixelInline(ctx, px, py, Resolve(t.s, at), flat);
+  }
+}
+
+void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c) {
+  Triangle t;
+  if (!Prepare(ctx, a, b, c, &t)) return;
+  for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, py);
 }
 
 }  // namespace
