@@ -9,8 +9,8 @@ uint32_t shellMemBySizeQty = 0;
 uint32_t shellMemFitAt = 0;
 
 void ShellMemIndexReset() {
-  shellMemLiveBits = ShellMemBits_{};
-  shellMemFreeBits = ShellMemBits_{};
+  std::memset(&shellMemLiveBits, 0, sizeof shellMemLiveBits);
+  std::memset(&shellMemFreeBits, 0, sizeof shellMemFreeBits);
   shellMemBySizeQty = 0;
   shellMemFitAt = 0;
 }
