@@ -19,13 +19,6 @@ WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
 
 #define VK_WEAK __attribute__((weak))
 
-VK_WEAK void VkeEventFire(uint32_t guidEvent) {
-  Trace(WORLD_EXTERN_EVENT_FIRE, guidEvent);
-}
-VK_WEAK void VkiEventMbrArrDestroy(VkeObjHdrRec_* hdr) {
-  Trace(WORLD_EXTERN_EVENT_MBR_ARR_DESTROY, hdr != nullptr ? hdr->guidObj : 0);
-}
-
 VK_WEAK void VkiScriptCallMbrLoad(uint32_t guid) {
   Trace(WORLD_EXTERN_SCRIPT_LOAD_HOOK, guid);
 }

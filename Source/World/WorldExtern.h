@@ -10,10 +10,6 @@
 // when that module is linked. Until then the defaults record each call so the registry's order of
 // steps can be checked.
 
-// Events.
-void VkeEventFire(uint32_t guidEvent);
-void VkiEventMbrArrDestroy(VkeObjHdrRec_* hdr);
-
 // Member scripts' hooks and globals.
 void VkiScriptCallMbrLoad(uint32_t guid);
 void VkiScriptCallMbrUnload(uint32_t guid);
@@ -43,8 +39,6 @@ int32_t VkeShellProgressEnableCheck();
 // ===================== Test trace of the defaults
 
 enum WorldExternCall_ {
-  WORLD_EXTERN_EVENT_FIRE,
-  WORLD_EXTERN_EVENT_MBR_ARR_DESTROY,
   WORLD_EXTERN_SCRIPT_LOAD_HOOK,
   WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
   WORLD_EXTERN_SCRIPT_MBR_DESTROY,

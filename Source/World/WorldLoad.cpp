@@ -1,4 +1,5 @@
 // Loading a member file: nesting, the load script's veto, the load event, unwinding.
+#include "Source/Event/Event.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"

@@ -1,4 +1,5 @@
 // Loading a member embedded in a package stream.
+#include "Source/Event/Event.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldExtern.h"

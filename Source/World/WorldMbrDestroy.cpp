@@ -2,6 +2,7 @@
 #include <bitset>
 #include <cstdint>
 
+#include "Source/Event/Event.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldExtern.h"
 #include "Source/World/WorldLocal.h"

@@ -50,10 +50,8 @@ TEST_F(WorldMbr, DestroyingReleasesReferencesInsideTheReleaseStep) {
 }
 
 TEST_F(WorldMbr, SubscriptionsAreDroppedBeforeTheUnloadCallback) {
-  if (!gEventsTraced) GTEST_SKIP() << "subscriptions are the event module's own now";
   VkeObjHdrRec_* hdr = FakeMbrMake(3);
-  static VkeEventMbrRec_ sub;
-  hdr->eventArr = &sub;
+  hdr->eventArr = static_cast<VkeEventMbrRec_*>(std::calloc(1, sizeof(VkeEventMbrRec_)));  // names no event
   hdr->eventQty = 1;
   VkeWorldMbrUnload(3);
   EXPECT_EQ(gWorldLog, Log({{"unhook", 3}, {"globals", 3}, {"events", 3}, {"free", 3}}));

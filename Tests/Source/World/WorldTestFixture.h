@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Lua/lua.h"
+#include "Source/Event/Event.h"
 #include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
@@ -29,13 +30,22 @@ inline std::string WorldLogHex(const char* what, uint32_t guid) {
   return buf;
 }
 
+inline void WorldLogStep(const char* what, uint32_t guid) {
+  gWorldLog.push_back(WorldLogHex(what, guid));
+}
+
 inline void WorldTestTrace(WorldExternCall_ call, uint32_t guid, const char* text) {
-  static const char* const kNames[] = {"fire", "events", "load", "unhook", "globals", "sync", "cls", "text"};
+  static const char* const kNames[] = {"load", "unhook", "globals", "sync", "cls", "text"};
   if (call == WORLD_EXTERN_CONSOLE_TEXT)
     gWorldLog.push_back(WorldLogHex(kNames[call], guid) + "=" + text);
   else
-    gWorldLog.push_back(WorldLogHex(kNames[call], guid));
+    WorldLogStep(kNames[call], guid);
   if (gWorldStepHook) gWorldStepHook(call, guid);
+}
+
+// The event module reports each firing and each subscription drop into the same log.
+inline void WorldTestEventObserve(EventObservedCall_ call, uint32_t guid) {
+  WorldLogStep(call == EVENT_OBSERVED_FIRE ? "fire" : "events", guid);
 }
 
 // Called by the fake unload callback before it frees the member.
@@ -47,27 +57,20 @@ inline void FakeUnload(VkeObjHdrRec_* hdr) {
   std::free(hdr);
 }
 
-// The world's calls into events and member scripts reach its recording defaults only until the
-// owning modules land; from then on those steps leave no trace here and drop out of expectations.
-inline bool gEventsTraced = true;
+// The world's calls into member scripts reach its recording defaults only until the script
+// module's member hooks land; from then on those steps leave no trace here and drop out of the
+// expected order.
 inline bool gHooksTraced = true;
 
 inline void WorldTraceProbe() {
   gWorldLog.clear();
-  VkeEventFire(0);
   VkiScriptCallMbrUnload(0);
-  auto seen = [](const char* entry) {
-    return std::find(gWorldLog.begin(), gWorldLog.end(), entry) != gWorldLog.end();
-  };
-  gEventsTraced = seen("fire:0");
-  gHooksTraced = seen("unhook:0");
+  gHooksTraced = std::find(gWorldLog.begin(), gWorldLog.end(), "unhook:0") != gWorldLog.end();
   gWorldLog.clear();
 }
 
 inline bool WorldStepTraced(const std::string& what) {
-  if (what == "fire" || what == "events") return gEventsTraced;
-  if (what == "load" || what == "unhook" || what == "globals") return gHooksTraced;
-  return true;
+  return gHooksTraced || (what != "load" && what != "unhook" && what != "globals");
 }
 
 // A member registered the way a create callback does it, with an optional reference list.
@@ -98,6 +101,7 @@ class WorldFixture : public ::testing::Test {
   void SetUp() override {
     WorldReset();
     WorldExternTraceSet(WorldTestTrace);
+    EventObserverSet(WorldTestEventObserve);
     VkiScriptShellBoot();
     WorldTraceProbe();
   }
@@ -106,6 +110,7 @@ class WorldFixture : public ::testing::Test {
     gUnloadHook = nullptr;
     WorldReset();
     WorldExternTraceSet(nullptr);
+    EventObserverSet(nullptr);
     VkiScriptShellQuit();
   }
 
