@@ -84,21 +84,10 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
   if (RwHostFailCheck("RwRasterCreate")) return nullptr;
   RwRaster* r = static_cast<RwRaster*>(RwCalloc(1, sizeof(RwRaster), kRasterHint));
   if (r == nullptr) return nullptr;
-  *r = RwRaster{0,
-                nullptr,
-                nullptr,
-                width,
-                height,
-                depth,
-                StrideOf(width, depth),
-                0,
-                0,
-                type,
-                DefaultFormat(type, depth, format),
-                0,
-                0,
-                0,
-                0};
+  r->width = width, r->height = height, r->depth = depth;
+  r->stride = StrideOf(width, depth);
+  r->type = type;
+  r->format = DefaultFormat(type, depth, format);
   r->handle = gHandles.Issue(r);
   r->paletteRevision = ++gPaletteRevision;
   if (r->handle == 0 || ((flags & rwRASTERDONTALLOCATE) == 0 && !AllocateStorage(r))) {
