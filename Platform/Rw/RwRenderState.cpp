@@ -54,6 +54,10 @@ bool Exists(RwInt32 state) {
 RwBool RwRenderStateSet(RwInt32 state, RwUInt32 value) {
   if (!Exists(state)) return FALSE;
   gStates[state] = value;
+  if (state == rwRENDERSTATETEXTUREADDRESS) {  // both directions at once
+    gStates[rwRENDERSTATETEXTUREADDRESSU] = value;
+    gStates[rwRENDERSTATETEXTUREADDRESSV] = value;
+  }
   return TRUE;
 }
 

@@ -6,7 +6,7 @@
 enum RwRenderState {
   rwRENDERSTATENARENDERSTATE = 0,
   rwRENDERSTATETEXTURERASTER = 1,   // a raster handle (RwRasterGetHandle); 0 = untextured
-  rwRENDERSTATETEXTUREADDRESS = 2,  // RwTextureAddressMode, both directions
+  rwRENDERSTATETEXTUREADDRESS = 2,  // RwTextureAddressMode: sets U and V (states 3 and 4) too
   rwRENDERSTATETEXTUREADDRESSU = 3,
   rwRENDERSTATETEXTUREADDRESSV = 4,
   rwRENDERSTATETEXTUREPERSPECTIVE = 5,

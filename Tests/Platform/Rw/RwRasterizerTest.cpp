@@ -36,7 +36,7 @@ TEST(RwRasterizerTest, AddressingModesMapCoordinatesOutsideTheTexture) {
     RwTestScene scene(8);
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(tex));
     RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, rwFILTERNEAREST);
-    RwRenderStateSet(rwRENDERSTATETEXTUREADDRESSU, c.mode);
+    RwRenderStateSet(rwRENDERSTATETEXTUREADDRESS, c.mode);  // both directions
     RwRenderStateSet(rwRENDERSTATEBORDERCOLOR, RwRGBAPack({0, 255, 0, 255}));
     // u runs from -1 to 3 over 8 pixels: texel indices -2 to 5 at the pixel centres.
     RwIm2DVertex v[4] = {V(0, 0, -1), V(0, 8, -1), V(8, 0, 3), V(8, 8, 3)};
