@@ -63,7 +63,8 @@ bool BindTexture(RwRzTexture* t) {
   t->addressU = Address(State(rwRENDERSTATETEXTUREADDRESSU));
   t->addressV = Address(State(rwRENDERSTATETEXTUREADDRESSV));
   RwUInt32 filter = State(rwRENDERSTATETEXTUREFILTER);
-  t->linear = filter == rwFILTERLINEAR || filter == rwFILTERMIPLINEAR || filter >= rwFILTERLINEARMIPNEAREST;
+  // Without mip levels only the sampling within a level counts: point for 1, 3, 5, bilinear for 2, 4, 6.
+  t->linear = filter == rwFILTERLINEAR || filter == rwFILTERMIPLINEAR || filter == rwFILTERLINEARMIPLINEAR;
   t->border = RwRGBAUnpack(State(rwRENDERSTATEBORDERCOLOR));
   t->palette = r->depth <= 8 ? Palette(r) : nullptr;
   return r->depth > 8 || t->palette != nullptr;
