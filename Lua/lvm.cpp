@@ -275,6 +275,16 @@ void luaV_concat(lua_State* L, int total, int last) {
     goto* disptab[GET_OPCODE(i)]; \
   }
 
+// A test instruction: when cond differs from A skip the following JMP, else take it.
+#define condjump(cond)                 \
+  {                                    \
+    if ((cond) != GETARG_A(i))         \
+      pc++;                            \
+    else                               \
+      dojump(pc, GETARG_sBx(*pc) + 1); \
+    vmbreak;                           \
+  }
+
 #define arith_op(op, tm)                       \
   {                                            \
     const TObject* rb = RKB(i);                \
@@ -446,46 +456,27 @@ L_OP_JMP:
 L_OP_EQ : {
   const TObject* rb = RKB(i);
   const TObject* rc = RKC(i);
+  if (ttype(rb) != ttype(rc)) condjump(0);
+  if (ttisnumber(rb)) condjump(nvalue(rb) == nvalue(rc));
   int res;
-  if (ttype(rb) != ttype(rc))
-    res = 0;
-  else if (ttisnumber(rb))
-    res = nvalue(rb) == nvalue(rc);
-  else
-    Protect(res = luaV_equalval(L, rb, rc));
-  if (res != GETARG_A(i))
-    pc++;
-  else
-    dojump(pc, GETARG_sBx(*pc) + 1);
-  vmbreak;
+  Protect(res = luaV_equalval(L, rb, rc));
+  condjump(res);
 }
 L_OP_LT : {
   const TObject* rb = RKB(i);
   const TObject* rc = RKC(i);
+  if (ttisnumber(rb) && ttisnumber(rc)) condjump(nvalue(rb) < nvalue(rc));
   int res;
-  if (ttisnumber(rb) && ttisnumber(rc))
-    res = nvalue(rb) < nvalue(rc);
-  else
-    Protect(res = luaV_lessthan(L, rb, rc));
-  if (res != GETARG_A(i))
-    pc++;
-  else
-    dojump(pc, GETARG_sBx(*pc) + 1);
-  vmbreak;
+  Protect(res = luaV_lessthan(L, rb, rc));
+  condjump(res);
 }
 L_OP_LE : {
   const TObject* rb = RKB(i);
   const TObject* rc = RKC(i);
+  if (ttisnumber(rb) && ttisnumber(rc)) condjump(nvalue(rb) <= nvalue(rc));
   int res;
-  if (ttisnumber(rb) && ttisnumber(rc))
-    res = nvalue(rb) <= nvalue(rc);
-  else
-    Protect(res = luaV_lessequal(L, rb, rc));
-  if (res != GETARG_A(i))
-    pc++;
-  else
-    dojump(pc, GETARG_sBx(*pc) + 1);
-  vmbreak;
+  Protect(res = luaV_lessequal(L, rb, rc));
+  condjump(res);
 }
 L_OP_TEST : {
   TObject* rb = RB(i);

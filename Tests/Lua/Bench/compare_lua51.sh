@@ -11,30 +11,30 @@ if ! command -v lua5.1 >/dev/null 2>&1; then
 fi
 command -v lua5.1 >/dev/null 2>&1 || { echo "lua5.1 is not installed"; exit 1; }
 
-# Best wall-clock time in seconds of running "$@" RUNS times.
-best() {
-  bestns=""
-  i=0
-  while [ "$i" -lt "$runs" ]; do
-    start=$(date +%s%N)
-    "$@" >/dev/null 2>&1
-    end=$(date +%s%N)
-    ns=$((end - start))
-    if [ -z "$bestns" ] || [ "$ns" -lt "$bestns" ]; then bestns=$ns; fi
-    i=$((i + 1))
-  done
-  echo "$bestns"
+# Wall-clock nanoseconds of one run of "$@".
+elapsed() {
+  start=$(date +%s%N)
+  "$@" >/dev/null 2>&1
+  end=$(date +%s%N)
+  echo $((end - start))
 }
 
+# The two interpreters run alternately, so load from other work hits both alike; the best of
+# RUNS counts.
 printf "%-14s %10s %10s %7s\n" program lua5.1 lua50 ratio
 for prog in "$dir"/*.lua; do
   name=$(basename "$prog" .lua)
-  (cd "$dir" && best lua5.1 "$name.lua") >/tmp/compare_ref.$$
-  (cd "$dir" && best "$lua50" "$name.lua") >/tmp/compare_new.$$
-  ref=$(cat /tmp/compare_ref.$$)
-  new=$(cat /tmp/compare_new.$$)
+  ref=""
+  new=""
+  i=0
+  while [ "$i" -lt "$runs" ]; do
+    r=$(cd "$dir" && elapsed lua5.1 "$name.lua")
+    n=$(cd "$dir" && elapsed "$lua50" "$name.lua")
+    if [ -z "$ref" ] || [ "$r" -lt "$ref" ]; then ref=$r; fi
+    if [ -z "$new" ] || [ "$n" -lt "$new" ]; then new=$n; fi
+    i=$((i + 1))
+  done
   ratio=$(awk -v a="$new" -v b="$ref" 'BEGIN { printf "%.2f", a / b }')
   printf "%-14s %9.3fs %9.3fs %7s\n" "$name" "$(awk -v n="$ref" 'BEGIN{print n/1e9}')" \
     "$(awk -v n="$new" 'BEGIN{print n/1e9}')" "$ratio"
 done
-rm -f /tmp/compare_ref.$$ /tmp/compare_new.$$
