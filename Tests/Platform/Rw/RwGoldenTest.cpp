@@ -98,6 +98,22 @@ TEST(RwGoldenTest, TriangleClippedByNearPlaneAndSides) {
   EXPECT_TRUE(RwMatchesGolden(scene.colour, "clipped_triangle"));
 }
 
+// A checkered floor receding from the camera: texture coordinates must follow the perspective.
+TEST(RwGoldenTest, PerspectiveCorrectTexturedFloor) {
+  RwTestScene scene;
+  RwRaster* tex = Checker(32, rwRASTERFORMAT8888, {255, 255, 255, 255}, {40, 40, 160, 255});
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(tex));
+  RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, rwFILTERNEAREST);
+  RwRGBA white = {255, 255, 255, 255};
+  RxObjSpace3DVertex v[4] = {V3(-10, -2, 2, white, 0, 0), V3(10, -2, 2, white, 4, 0),
+                             V3(-10, -2, 60, white, 0, 16), V3(10, -2, 60, white, 4, 16)};
+  ASSERT_NE(RwIm3DTransform(v, 4, nullptr, rwIM3D_VERTEXUV), nullptr);
+  ASSERT_TRUE(RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP));
+  RwIm3DEnd();
+  EXPECT_TRUE(RwMatchesGolden(scene.colour, "perspective_floor"));
+  RwRasterDestroy(tex);
+}
+
 // One textured quad per pixel format: the rasterizer reads every layout back the same way.
 TEST(RwGoldenTest, EveryPixelFormatReadsBack) {
   RwTestScene scene;
