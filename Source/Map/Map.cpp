@@ -44,12 +44,15 @@ void MapInit(MapObj_* map, const MapIoRec_& io) {
   map->renderEnabled = 1;
 }
 
-// The texture takes its raster with it; a map without a texture owns its raster alone.
+// The texture takes its raster with it. A raster the texture does not have (no texture, or one
+// that refused the raster) is the map's alone.
 void MapFree(MapObj_* map) {
-  if (map->rwTexturePtr != nullptr)
+  uint32_t own = map->rwRaster;
+  if (map->rwTexturePtr != nullptr) {
+    if (MapSysTextureRasterHandle(map->rwTexturePtr) == own) own = 0;
     MapSysTextureDestroy(map->rwTexturePtr);
-  else
-    MapRasterDiscard(map->rwRaster);
+  }
+  MapRasterDiscard(own);
   VkiShellMemFree(map);
 }
 

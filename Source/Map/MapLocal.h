@@ -47,6 +47,7 @@ bool MapSysChunkRead(RwStream* stream, uint32_t* length);
 bool MapSysDictLoad(MapObj_* map, RwStream* stream, uint32_t length);
 void MapSysTextureDestroy(RwTexture* texture);
 bool MapSysTextureRasterSet(RwTexture* texture, uint32_t rasterHandle);
+uint32_t MapSysTextureRasterHandle(const RwTexture* texture);
 RwRaster* MapSysRaster(uint32_t rasterHandle);
 uint32_t MapSysRasterHandle(const RwRaster* raster);
 bool MapSysRasterDestroy(uint32_t rasterHandle);

@@ -77,6 +77,10 @@ bool MapSysTextureRasterSet(RwTexture* texture, uint32_t rasterHandle) {
   return RwTextureSetRaster(texture, RwRasterFromHandle(rasterHandle)) != nullptr;
 }
 
+uint32_t MapSysTextureRasterHandle(const RwTexture* texture) {
+  return MapSysRasterHandle(RwTextureGetRaster(texture));
+}
+
 RwRaster* MapSysRaster(uint32_t rasterHandle) {
   return RwRasterFromHandle(rasterHandle);
 }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "Platform/Rw/RwHostFail.h"
 #include "Platform/Rw/RwRaster.h"
 #include "Platform/Rw/RwTexture.h"
 #include "Tests/Source/Map/MapTestMembers.h"
@@ -154,6 +155,37 @@ TEST_F(MapTest, RasterSetReplacesTheRasterForMapsOnly) {
     VkiMapRasterSet(guid, second);
   }
   EXPECT_EQ(VkeShellShutdownCheck(), 0);
+}
+
+TEST_F(MapTest, RendererRefusalsRequestShutdown) {
+  MbrData chunk = MbrPiTexDictChunk({MbrPiTextureSolid("refuse", 2, 2, {1, 1, 1, 255})});
+  ASSERT_NE(MemberBytesLoad(0x370, MapMemberBytes(MapIo(0x370), chunk)), 0u);
+  for (const char* refusal : {"RwRasterDestroy", "RwTextureSetRaster"}) {
+    SCOPED_TRACE(refusal);
+    VkeShellModeSet(SHELL_MODE_RUN);
+    uint32_t old = VkeMapRasterGet(0x370);
+    RwRaster* next = RwRasterCreate(2, 2, 0, rwRASTERTYPECAMERATEXTURE);
+    RwHostFailNext(refusal);
+    VkiMapRasterSet(0x370, next);
+    RwHostFailClear();
+    EXPECT_EQ(VkeShellShutdownCheck(), 1);
+    EXPECT_EQ(VkiMapRasterGet(0x370), next);
+    if (RwRaster* kept = RwRasterFromHandle(old)) RwRasterDestroy(kept);  // the one the renderer refused
+  }
+  VkeShellModeSet(SHELL_MODE_RUN);
+  VkiWorldMbrUnload(0x370);  // the dictionary's end would take the map's texture with it
+
+  // Without a dictionary to move textures into, boot requests shutdown and maps do not load.
+  RwTexDictionaryDestroy(VkiMapDictGet());
+  RwHostFailNext("RwTexDictionaryCreate");
+  VkiMapModuleBoot();
+  RwHostFailClear();
+  EXPECT_EQ(VkeShellShutdownCheck(), 1);
+  EXPECT_EQ(VkiMapDictGet(), nullptr);
+  VkeShellModeSet(SHELL_MODE_RUN);
+  EXPECT_EQ(MemberBytesLoad(0x371, MapMemberBytes(MapIo(0x371), chunk)), 0u);
+  VkiMapModuleBoot();
+  EXPECT_NE(VkiMapDictGet(), nullptr);
 }
 
 }  // namespace
