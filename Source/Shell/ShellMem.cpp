@@ -35,18 +35,27 @@ uint64_t ShellMemNeed(uint32_t bytes) {
 
 // ===================== Allocation
 
+// Link next after prev on the free list (prev 0: at the head), both ways.
 void ShellMemFreeLinkSet(ShellMemOfs prev, ShellMemOfs next) {
   if (prev == 0) {
     Pool().freeListPtr = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
+  if (next != 0) ShellMemIndexFreePrevSet(next, prev);
+}
+
+// Link the free block at ofs, whose next link is already set, in after prev.
+void ShellMemFreeLinkIn(ShellMemOfs prev, ShellMemOfs ofs) {
+  ShellMemFreeLinkSet(prev, ofs);
+  ShellMemOfs next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
+  if (next != 0) ShellMemIndexFreePrevSet(next, ofs);
 }
 
 // Take need bytes from the front of a free block; a remainder of 32 bytes or more stays free in
 // the block's place on the list, anything less goes along with the block.
 void ShellMemCarve(ShellMemBlockHdrRec* blk, uint32_t need) {
-  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreeBelow(ofs);
+  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreePrev(ofs);
   ShellMemUnpoison(ofs, need);
   if (blk->size >= need + SHELL_MEM_SPLIT_MIN) {
     ShellMemUnpoison(ofs + need, SHELL_MEM_HDR_SIZE);
@@ -55,7 +64,7 @@ void ShellMemCarve(ShellMemBlockHdrRec* blk, uint32_t need) {
     rest->size = blk->size - need;
     ShellMemIndexFreeMove(ofs, blk->size, ofs + need, rest->size);
     blk->size = need;
-    ShellMemFreeLinkSet(prev, ofs + need);
+    ShellMemFreeLinkIn(prev, ofs + need);
   } else {
     ShellMemUnpoison(ofs, blk->size);
     ShellMemIndexFreeClear(ofs, blk->size);
@@ -80,33 +89,35 @@ void ShellMemFreeIntoLower(ShellMemBlockHdrRec* low, uint32_t size, ShellMemBloc
   if (up != nullptr) {
     ShellMemIndexFreeClear(ShellMemOfsOf(up), up->size);
     low->size += up->size;
-    low->nextBlockHdrPtr = up->nextBlockHdrPtr;
+    ShellMemFreeLinkSet(ShellMemOfsOf(low), up->nextBlockHdrPtr);
   }
   ShellMemIndexFreeMove(ShellMemOfsOf(low), lowSize, ShellMemOfsOf(low), low->size);
 }
 
 // Put a released block back on the address-ordered free list, merging with a free block that
-// ends at it and with one that starts right after it. The nearest free block below is its
-// predecessor on the list; the index finds it without a walk.
+// ends at it and with one that starts right after it. The index finds both neighbours and, when
+// neither is free, the nearest free block below, which is the predecessor on the list.
 void ShellMemFreeInsert(ShellMemBlockHdrRec* blk) {
-  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreeBelow(ofs), upper = BlockEnd(blk);
+  ShellMemOfs ofs = ShellMemOfsOf(blk), upper = BlockEnd(blk);
   uint32_t size = blk->size;
-  ShellMemBlockHdrRec* low = ShellMemBlockAt(prev);
+  ShellMemBlockHdrRec* low = ShellMemBlockAt(ShellMemIndexFreeEndingAt(ofs));
   ShellMemBlockHdrRec* up = ShellMemIndexFreeIs(upper) ? ShellMemBlockAt(upper) : nullptr;
-  bool lowMerge = low != nullptr && BlockEnd(low) == ofs;
-  if (lowMerge) {
+  if (low != nullptr) {
     ShellMemFreeIntoLower(low, size, up);
   } else if (up != nullptr) {  // takes the upper neighbour's place on the list
+    ShellMemOfs prev = ShellMemIndexFreePrev(upper);
     blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
     ShellMemIndexFreeMove(upper, up->size, ofs, size + up->size);
     blk->size += up->size;
-    ShellMemFreeLinkSet(prev, ofs);
+    ShellMemFreeLinkIn(prev, ofs);
   } else {
-    blk->nextBlockHdrPtr = low != nullptr ? low->nextBlockHdrPtr : Pool().freeListPtr;
+    ShellMemOfs prev = ShellMemIndexFreeBelow(ofs);
+    blk->nextBlockHdrPtr = prev != 0 ? ShellMemBlockAt(prev)->nextBlockHdrPtr : Pool().freeListPtr;
     ShellMemIndexFreeSet(ofs, size);
-    ShellMemFreeLinkSet(prev, ofs);
+    ShellMemFreeLinkIn(prev, ofs);
   }
   // The body closes, and so does every header the merges turned into body.
+  bool lowMerge = low != nullptr;
   ShellMemPoison(lowMerge ? ofs : ofs + SHELL_MEM_HDR_SIZE, lowMerge ? size : size - SHELL_MEM_HDR_SIZE);
   if (up != nullptr) ShellMemPoison(upper, SHELL_MEM_HDR_SIZE);
 }
@@ -145,6 +156,7 @@ void ShellMemBoot() {
   Pool().heapSize = first->size;
   ShellMemIndexReset();
   ShellMemIndexFreeSet(SHELL_MEM_FIRST_BLOCK_OFS, first->size);
+  ShellMemIndexFreePrevSet(SHELL_MEM_FIRST_BLOCK_OFS, 0);
 }
 
 void ShellMemPoison([[maybe_unused]] ShellMemOfs ofs, [[maybe_unused]] uint32_t len) {

@@ -13,15 +13,21 @@ bool ShellMemOfsValid(ShellMemOfs ofs) {
 
 // The free list: in bounds, ascending, never two neighbours; collects its blocks.
 const char* ShellMemFreeListCheck(std::set<ShellMemOfs>* freeSet, uint64_t* freeBytes) {
-  ShellMemOfs prevEnd = 0;
+  ShellMemOfs prevEnd = 0, prevStart = 0;
   for (ShellMemOfs cur = shellMemPoolHdrPtr->freeListPtr; cur != 0;) {
     if (!ShellMemOfsValid(cur)) return "free block outside the window";
     if (cur < prevEnd) return "free list out of address order";
     if (cur == prevEnd) return "two adjacent free blocks";
     const ShellMemBlockHdrRec* blk = ShellMemBlockAt(cur);
+    if (blk->size > SHELL_MEM_WINDOW_SIZE - cur) return "free block runs past the window";
+    if (ShellMemIndexFreePrev(cur) != prevStart) return "index back link differs from the free list";
+    if (!ShellMemIndexFreeIs(cur) || ShellMemIndexFreeEndingAt(cur + blk->size) != cur) {
+      return "index end mark differs from the free list";
+    }
     freeSet->insert(cur);
     *freeBytes += blk->size;
     prevEnd = cur + blk->size;
+    prevStart = cur;
     cur = blk->nextBlockHdrPtr;
   }
   return nullptr;

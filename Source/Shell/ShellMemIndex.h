@@ -73,8 +73,10 @@ struct ShellMemBits_ {
 
 extern ShellMemBits_ shellMemLiveBits;
 extern ShellMemBits_ shellMemFreeBits;
-extern ShellMemOfs shellMemBucketPrev[SHELL_MEM_GRANULE_QTY];  // live blocks: the one before
-extern uint64_t shellMemBySize[SHELL_MEM_FREE_MAX];            // size << 32 | offset, ascending
+extern ShellMemOfs shellMemBucketPrev[SHELL_MEM_GRANULE_QTY];   // live blocks: the one before
+extern ShellMemOfs shellMemFreePrev[SHELL_MEM_GRANULE_QTY];     // free blocks: the one before, 0 at the head
+extern ShellMemOfs shellMemFreeEnd[SHELL_MEM_GRANULE_QTY + 1];  // at a free block's end: its start
+extern uint64_t shellMemBySize[SHELL_MEM_FREE_MAX];             // size << 32 | offset, ascending
 extern uint32_t shellMemBySizeQty;
 extern uint32_t shellMemFitAt;  // where the last best fit was found: its carve starts there
 
@@ -129,6 +131,7 @@ inline void ShellMemSizeRekey(uint64_t oldKey, uint64_t newKey) {
 
 inline void ShellMemIndexFreeSet(ShellMemOfs ofs, uint32_t size) {
   shellMemFreeBits.Set(ShellMemGranule(ofs));
+  shellMemFreeEnd[ShellMemGranule(ofs + size)] = ofs;
   ShellMemSizeInsert(ShellMemSizeKey(ofs, size));
 }
 
@@ -144,6 +147,7 @@ inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMem
     shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
     shellMemFreeBits.Set(ShellMemGranule(newOfs));
   }
+  shellMemFreeEnd[ShellMemGranule(newOfs + newSize)] = newOfs;
   ShellMemSizeRekey(ShellMemSizeKey(oldOfs, oldSize), ShellMemSizeKey(newOfs, newSize));
 }
 
@@ -156,6 +160,23 @@ inline ShellMemOfs ShellMemIndexBestFit(uint64_t need) {
 
 inline bool ShellMemIndexFreeIs(ShellMemOfs ofs) {
   return ofs < SHELL_MEM_WINDOW_SIZE && shellMemFreeBits.Get(ShellMemGranule(ofs));
+}
+
+// The free block that ends exactly at ofs, or 0. An end mark outlives its block, so it counts
+// only while it names a free block that still ends there.
+inline ShellMemOfs ShellMemIndexFreeEndingAt(ShellMemOfs ofs) {
+  ShellMemOfs start = shellMemFreeEnd[ShellMemGranule(ofs)];
+  bool current = start != 0 && start < ofs && ShellMemIndexFreeIs(start);
+  return current && start + ShellMemBlockAt(start)->size == ofs ? start : 0;
+}
+
+// A free block's predecessor on the free list (0 at the head).
+inline ShellMemOfs ShellMemIndexFreePrev(ShellMemOfs ofs) {
+  return shellMemFreePrev[ShellMemGranule(ofs)];
+}
+
+inline void ShellMemIndexFreePrevSet(ShellMemOfs ofs, ShellMemOfs prev) {
+  shellMemFreePrev[ShellMemGranule(ofs)] = prev;
 }
 
 // The start of the nearest free block below ofs, or 0.
