@@ -12,7 +12,12 @@ namespace {
 
 constexpr RwUInt32 kRasterHint = rwMEMHINTDUR_EVENT;  // no chunk id: stays on the system heap
 constexpr RwInt32 kMaxSide = 8192;
-VkHandles<RwRaster> gHandles;
+// Never destroyed: rasters still alive when the process ends (the console quit path frees
+// nothing) stay reachable, and no exit-time destructor can pull the table from under a late call.
+VkHandles<RwRaster>& Handles() {
+  static VkHandles<RwRaster>* table = new VkHandles<RwRaster>();
+  return *table;
+}
 // Palette revisions come from one counter, so a handle value issued again never meets a stale
 // revision in the rasterizer's palette cache.
 RwUInt32 gPaletteRevision = 0;
@@ -88,7 +93,7 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
   r->stride = StrideOf(width, depth);
   r->type = type;
   r->format = DefaultFormat(type, depth, format);
-  r->handle = gHandles.Issue(r);
+  r->handle = Handles().Issue(r);
   r->paletteRevision = ++gPaletteRevision;
   if (r->handle == 0 || ((flags & rwRASTERDONTALLOCATE) == 0 && !AllocateStorage(r))) {
     RwRasterDestroy(r);
@@ -99,7 +104,7 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
 
 RwBool RwRasterDestroy(RwRaster* raster) {
   if (raster == nullptr || RwHostFailCheck("RwRasterDestroy")) return FALSE;
-  gHandles.Release(raster->handle);
+  Handles().Release(raster->handle);
   FreeStorage(raster);
   RwFree(raster);
   return TRUE;
@@ -175,17 +180,17 @@ RwInt32 RwRasterGetOffsetY(const RwRaster* r) {
 
 RwRaster* RwRasterGetParent(const RwRaster* r) {
   if (r == nullptr) return nullptr;
-  return r->parentHandle != 0 ? gHandles.Resolve(r->parentHandle) : const_cast<RwRaster*>(r);
+  return r->parentHandle != 0 ? Handles().Resolve(r->parentHandle) : const_cast<RwRaster*>(r);
 }
 
 RwUInt32 RwRasterGetHandle(const RwRaster* raster) {
   return raster ? raster->handle : 0;
 }
 RwRaster* RwRasterFromHandle(RwUInt32 handle) {
-  return gHandles.Resolve(handle);
+  return Handles().Resolve(handle);
 }
 RwInt32 RwRasterHostLiveCount() {
-  return gHandles.LiveCount();
+  return Handles().LiveCount();
 }
 
 RwRaster* RwRasterOwner(const RwRaster* raster) {

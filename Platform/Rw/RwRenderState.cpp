@@ -5,7 +5,11 @@
 
 namespace {
 
-VkHandles<RwReal> gFloatSlots;
+// Never destroyed, like the raster handles (see RwRaster.cpp).
+VkHandles<RwReal>& FloatSlots() {
+  static VkHandles<RwReal>* table = new VkHandles<RwReal>();
+  return *table;
+}
 
 const RwUInt32 kDefaults[rwRENDERSTATECOUNT] = {
     0,  // 0 unused
@@ -76,11 +80,11 @@ const RwUInt32* RwRenderStateTable() {
 }
 
 RwUInt32 RwRenderStateFloatSlotRegister(const RwReal* slot) {
-  return gFloatSlots.Issue(const_cast<RwReal*>(slot));
+  return FloatSlots().Issue(const_cast<RwReal*>(slot));
 }
 void RwRenderStateFloatSlotRelease(RwUInt32 handle) {
-  gFloatSlots.Release(handle);
+  FloatSlots().Release(handle);
 }
 const RwReal* RwRenderStateFloatSlotResolve(RwUInt32 handle) {
-  return gFloatSlots.Resolve(handle);
+  return FloatSlots().Resolve(handle);
 }
