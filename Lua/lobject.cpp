@@ -32,8 +32,10 @@ int luaO_int2fb(unsigned int x) {
   return (m << 3) | static_cast<int>(x);
 }
 
+// Exponents beyond any table size (a hostile chunk's hint) saturate instead of overflowing.
 int luaO_fb2int(int x) {
-  return (x & 7) << (x >> 3);
+  int e = x >> 3;
+  return e > MAXBITS ? MAX_INT : (x & 7) << e;
 }
 
 int luaO_rawequalObj(const TObject* t1, const TObject* t2) {

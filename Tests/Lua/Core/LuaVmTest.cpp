@@ -161,6 +161,16 @@ TEST_P(LuaVm, TablesSetListFlushesAndOpenSetList) {
   }
 }
 
+TEST_P(LuaVm, NewtableHintsBeyondAnyTableAreOnlyHints) {
+  ProtoSpec f;  // {}: with the largest array and hash hints the encoding allows
+  f.k = {Num(1)};
+  f.code = {ABC(OP_NEWTABLE, 0, MAXARG_B, MAXARG_C), ABC(OP_SETTABLE, 0, K(0), K(0)),
+            ABC(OP_RETURN, 0, 2, 0)};
+  ASSERT_EQ(Run(f), 0) << TopString(L);
+  lua_rawgeti(L, 1, 1);
+  EXPECT_EQ(lua_tonumber(L, -1), 1);
+}
+
 TEST_P(LuaVm, ClosuresShareOpenUpvaluesAndCloseKeepsEachIterationsValue) {
   ProtoSpec inc;  // function() n = n + 1; return n end
   inc.nups = 1;
