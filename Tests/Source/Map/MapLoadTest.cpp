@@ -34,6 +34,23 @@ TEST_F(MapTest, LoadTakesSizeFramesAndTheLastTexture) {
   }
 }
 
+TEST_F(MapTest, DepthFollowsTheImageWithPalettesForFourAndEightBits) {
+  uint32_t guid = 0x380;
+  for (int32_t depth : {4, 8, 16, 24, 32}) {
+    MbrPiTexture t;
+    t.name = "depth" + std::to_string(depth);
+    t.width = t.height = 4;
+    t.depth = depth;
+    t.stride = depth == 4 ? 2 : 4 * depth / 8;  // depth 4: two indices per byte
+    t.pixels.assign(size_t(t.stride) * 4, 0x11);
+    if (depth <= 8) t.palette.assign(size_t(1) << depth, RwRGBA{0, 0, 255, 255});
+    ASSERT_NE(MemberBytesLoad(guid, MapMemberBytes(MapIo(guid), MbrPiTexDictChunk({t}))), 0u) << depth;
+    EXPECT_EQ(VkeMapDepthGet(guid), depth);
+    EXPECT_EQ(VkeMapSizeGet(guid)->x, 4.0f) << depth;
+    ++guid;
+  }
+}
+
 TEST_F(MapTest, TexturesMoveIntoTheMapDictionaryAndTheLastIsTheMaps) {
   RwTexDictionary* dict = VkiMapDictGet();
   ASSERT_NE(dict, nullptr);
