@@ -36,10 +36,12 @@ const char* ShellMemFreeListCheck(std::set<ShellMemOfs>* freeSet, uint64_t* free
 // The allocated lists: every block in bounds, in its own bucket, listed once.
 const char* ShellMemBucketsCheck(std::set<ShellMemOfs>* allocSet, uint64_t* allocBytes) {
   for (int b = 0; b < SHELL_MEM_BUCKET_QTY; ++b) {
-    for (ShellMemOfs cur = shellMemPoolHdrPtr->allocListArr[b]; cur != 0;) {
+    for (ShellMemOfs cur = shellMemPoolHdrPtr->allocListArr[b], prev = 0; cur != 0;) {
       if (!ShellMemOfsValid(cur)) return "allocated block outside the window";
       if ((cur >> SHELL_MEM_BUCKET_SHIFT) != static_cast<uint32_t>(b)) return "block in the wrong bucket";
       if (!allocSet->insert(cur).second) return "block listed twice";
+      if (ShellMemIndexLivePrev(cur) != prev) return "index back link differs from the bucket list";
+      prev = cur;
       *allocBytes += ShellMemBlockAt(cur)->size;
       cur = ShellMemBlockAt(cur)->nextBlockHdrPtr;
     }

@@ -3,8 +3,7 @@
 
 ShellMemBits_ shellMemLiveBits;
 ShellMemBits_ shellMemFreeBits;
-ShellMemOfs shellMemBucketPrev[SHELL_MEM_GRANULE_QTY];
-ShellMemOfs shellMemFreePrev[SHELL_MEM_GRANULE_QTY];
+ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
 ShellMemOfs shellMemFreeEnd[SHELL_MEM_GRANULE_QTY + 1];
 uint64_t shellMemBySize[SHELL_MEM_FREE_MAX];
 uint32_t shellMemBySizeQty = 0;

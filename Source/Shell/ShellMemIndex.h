@@ -73,8 +73,9 @@ struct ShellMemBits_ {
 
 extern ShellMemBits_ shellMemLiveBits;
 extern ShellMemBits_ shellMemFreeBits;
-extern ShellMemOfs shellMemBucketPrev[SHELL_MEM_GRANULE_QTY];   // live blocks: the one before
-extern ShellMemOfs shellMemFreePrev[SHELL_MEM_GRANULE_QTY];     // free blocks: the one before, 0 at the head
+// A block is live or free, never both, so one back link serves the list it is on: its bucket's
+// list while live, the free list while free; 0 at the head.
+extern ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
 extern ShellMemOfs shellMemFreeEnd[SHELL_MEM_GRANULE_QTY + 1];  // at a free block's end: its start
 extern uint64_t shellMemBySize[SHELL_MEM_FREE_MAX];             // size << 32 | offset, ascending
 extern uint32_t shellMemBySizeQty;
@@ -172,11 +173,11 @@ inline ShellMemOfs ShellMemIndexFreeEndingAt(ShellMemOfs ofs) {
 
 // A free block's predecessor on the free list (0 at the head).
 inline ShellMemOfs ShellMemIndexFreePrev(ShellMemOfs ofs) {
-  return shellMemFreePrev[ShellMemGranule(ofs)];
+  return shellMemPrev[ShellMemGranule(ofs)];
 }
 
 inline void ShellMemIndexFreePrevSet(ShellMemOfs ofs, ShellMemOfs prev) {
-  shellMemFreePrev[ShellMemGranule(ofs)] = prev;
+  shellMemPrev[ShellMemGranule(ofs)] = prev;
 }
 
 // The start of the nearest free block below ofs, or 0.
@@ -195,10 +196,15 @@ inline ShellMemOfs& ShellMemBucketHead(ShellMemOfs ofs) {
 inline void ShellMemIndexLivePush(ShellMemBlockHdrRec* blk) {
   ShellMemOfs ofs = ShellMemOfsOf(blk), &head = ShellMemBucketHead(ofs);
   blk->nextBlockHdrPtr = head;
-  if (head != 0) shellMemBucketPrev[ShellMemGranule(head)] = ofs;
-  shellMemBucketPrev[ShellMemGranule(ofs)] = 0;
+  if (head != 0) shellMemPrev[ShellMemGranule(head)] = ofs;
+  shellMemPrev[ShellMemGranule(ofs)] = 0;
   head = ofs;
   shellMemLiveBits.Set(ShellMemGranule(ofs));
+}
+
+// A live block's predecessor on its bucket's list (0 at the head).
+inline ShellMemOfs ShellMemIndexLivePrev(ShellMemOfs ofs) {
+  return shellMemPrev[ShellMemGranule(ofs)];
 }
 
 inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
@@ -208,13 +214,13 @@ inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
 // Unlink a live block from its bucket's list; false when ofs is not a live block.
 inline bool ShellMemIndexLiveUnlink(ShellMemOfs ofs) {
   if (!ShellMemIndexLiveIs(ofs)) return false;
-  ShellMemOfs prev = shellMemBucketPrev[ShellMemGranule(ofs)], next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
+  ShellMemOfs prev = shellMemPrev[ShellMemGranule(ofs)], next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
   if (prev == 0) {
     ShellMemBucketHead(ofs) = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
-  if (next != 0) shellMemBucketPrev[ShellMemGranule(next)] = prev;
+  if (next != 0) shellMemPrev[ShellMemGranule(next)] = prev;
   shellMemLiveBits.Clear(ShellMemGranule(ofs));
   return true;
 }
