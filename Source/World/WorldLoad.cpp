@@ -1,4 +1,7 @@
 // Loading a member file: nesting, the load script's veto, the load event, unwinding.
+#include <cstdio>
+
+#include "Source/Common/Log.h"
 #include "Source/Event/Event.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"
@@ -78,7 +81,15 @@ void WorldLoadStatusRecord() {
   }
 }
 
+// Failures that make the game unusable end it; the log says which member and why.
+void WorldLoadRefuse(uint32_t guid, const char* why) {
+  VkLog(VK_LOG_ERROR, "world: member %04x could not be loaded: %s\n", guid, why);
+  VkeShellShutdown();
+}
+
 void WorldLoadUnwind(WorldLoadFile* file, WorldLoadList_* list) {
+  VkLog(VK_LOG_ERROR, "world: member %04x could not be loaded: its file is short or malformed\n",
+        VkiWorldMbrCurGuidGet());
   file->Close();
   WorldMbrRefArrRelease(list->arr, list->qty);
   *list = {};
@@ -116,18 +127,18 @@ void WorldLoadOpened(uint32_t guid, WorldLoadFile* file) {
 
 void WorldMbrLoad(uint32_t guid) {
   WorldLoadScope scope;
-  if (gOpenQty >= WORLD_LOAD_OPEN_MAX || !WorldSysFsReadyChk()) {
-    VkeShellShutdown();
-    return;
-  }
+  if (gOpenQty >= WORLD_LOAD_OPEN_MAX)
+    return WorldLoadRefuse(guid, "too many member files open in nested loads");
+  if (!WorldSysFsReadyChk()) return WorldLoadRefuse(guid, "the disc file system is not ready");
   WorldLoadStatusRecord();
   VkiWorldMbrCurGuidSet(guid);
   char path[20];
   WorldMbrPathMake(guid, path);
   RwStream* stream = WorldSysStreamOpen(path);
   if (stream == nullptr) {
-    VkeShellShutdown();
-    return;
+    char why[64];
+    std::snprintf(why, sizeof why, "no file %s on the disc", path);
+    return WorldLoadRefuse(guid, why);
   }
   WorldLoadFile file(stream);
   WorldLoadOpened(guid, &file);

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Source/Common/BeReader.h"
+#include "Source/Common/Log.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldLocal.h"
@@ -38,6 +39,7 @@ void WorldPathTableDefault() {
 void WorldLoadBoot() {
   WorldMbrLoadErrorCodeClear();
   if (!WorldSysFsOpen()) {
+    VkLog(VK_LOG_ERROR, "world: the disc file system could not start (is the disc folder there?)\n");
     VkeShellShutdown();
     return;
   }
@@ -46,6 +48,7 @@ void WorldLoadBoot() {
   if (!WorldSysFileExist(kPathTableName)) {
     WorldPathTableDefault();
   } else if (!WorldPathTableRead()) {
+    VkLog(VK_LOG_ERROR, "world: %s could not be read\n", kPathTableName);
     VkeShellShutdown();
   }
 }
