@@ -587,7 +587,8 @@ L_OP_TFORLOOP : {
   setobjs2s(cb + 1, ra + 1);
   setobjs2s(cb + 2, ra + 2);
   L->top = cb + 3;  // func. + 2 args (state and index)
-  Protect(luaD_call(L, cb, nvar));
+  // The nvar results land from cb upwards, past the frame when there are many variables.
+  Protect(luaD_checkstack(L, nvar); luaD_call(L, L->top - 3, nvar));
   L->top = L->ci->top;
   ra = RA(i) + 2;  // final position of first result
   cb = ra + nvar;

@@ -267,6 +267,17 @@ TEST_P(LuaVm, GenericForOverATableUsesTheGlobalNext) {
   EXPECT_EQ(lua_tonumber(L, 1), 1 + 4 + 9 + 16 + 100);
 }
 
+TEST_P(LuaVm, GenericForWithManyVariablesKeepsTheResultsOnTheStack) {
+  ProtoSpec f;  // for v1, ..., v101 in iter do end: the iterator's 101 results pass the frame's end
+  f.maxstack = 110;
+  f.k = {Str("iter")};
+  f.code = {ABx(OP_GETGLOBAL, 0, 0), ABC(OP_LOADNIL, 1, 102, 0),  AsBx(OP_TFORPREP, 0, 1),
+            ABC(OP_MOVE, 1, 1, 0),   ABC(OP_TFORLOOP, 0, 0, 100), AsBx(OP_JMP, 0, -3),
+            ABC(OP_RETURN, 0, 1, 0)};
+  lua_register(L, "iter", [](lua_State*) { return 0; });
+  EXPECT_EQ(Run(f), 0) << TopString(L);
+}
+
 TEST_P(LuaVm, VarargsGoToTheArgTableWithItsCount) {
   ProtoSpec f;  // function(a, ...) return a, arg.n, arg[2] end
   f.numparams = 1;
