@@ -2,7 +2,7 @@
 #include "Source/Common/Handle.h"
 
 namespace {
-constexpr uint32_t kGenerationMask = 0xFFFu;  // 12 bits above the 20-bit index
+constexpr uint32_t kGenerationMask = 0xFFu;  // 8 bits above the 16-bit index: handles < 2^24
 }
 
 uint32_t VkHandleTable::Issue(void* ptr) {

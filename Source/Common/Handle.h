@@ -5,7 +5,9 @@
 #include <vector>
 
 // A handle packs a slot index with the slot's generation, so a handle issued before its slot was
-// released and reused never resolves to the new occupant. Handle 0 is the null pointer.
+// released and reused never resolves to the new occupant (until the generation wraps after 255
+// reuses). Handle 0 is the null pointer. Handles stay below 2^24 so that scripts, whose numbers
+// are single-precision floats, carry them exactly.
 class VkHandleTable {
  public:
   uint32_t Issue(void* ptr);
@@ -21,7 +23,7 @@ class VkHandleTable {
     void* ptr = nullptr;
     uint32_t generation = 1;
   };
-  static constexpr uint32_t kIndexBits = 20;
+  static constexpr uint32_t kIndexBits = 16;
   static constexpr uint32_t kIndexMask = (1u << kIndexBits) - 1;
 
   bool Decode(uint32_t handle, uint32_t* index) const;

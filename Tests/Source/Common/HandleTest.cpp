@@ -36,11 +36,22 @@ TEST(Handle, ForeignValuesAndPointerRelease) {
   int a = 1;
   uint32_t h1 = table.Issue(&a);
   uint32_t h2 = table.Issue(&a);
-  for (uint32_t junk : {0xFFFFFFFFu, 0x12345678u, h1 + 7, h1 ^ 0x00100000u}) {
+  for (uint32_t junk : {0xFFFFFFFFu, 0x12345678u, h1 + 7, h1 ^ 0x00010000u}) {
     EXPECT_EQ(table.Resolve(junk), nullptr) << std::hex << junk;
   }
   table.ReleasePointer(&a);
   EXPECT_EQ(table.Resolve(h1), nullptr);
   EXPECT_EQ(table.Resolve(h2), nullptr);
   EXPECT_EQ(table.LiveCount(), 0);
+}
+
+TEST(Handle, HandlesStayExactAsScriptNumbers) {
+  VkHandles<int> table;
+  int a = 1;
+  for (int i = 0; i < 1000; ++i) {
+    uint32_t h = table.Issue(&a);
+    EXPECT_LT(h, 1u << 24);
+    EXPECT_EQ(static_cast<uint32_t>(static_cast<float>(h)), h);
+    table.Release(h);
+  }
 }
