@@ -1,10 +1,12 @@
 // Groups and packages: registration, member look-ups, embedded loads and their failures.
 #include <gtest/gtest.h>
 
+#include "Platform/RtFs/RtFsHost.h"
 #include "Source/Group/Group.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Support/MemberBytes.h"
+#include "Tools/MbrWriter/MbrCore.h"
 
 namespace {
 
@@ -84,6 +86,37 @@ TEST_F(GroupTest, PackageCountsThatFail) {
     EXPECT_EQ(VkiWorldMbrGet(0x60), nullptr) << c.why;
     VkeShellModeSet(SHELL_MODE_RUN);
   }
+}
+
+// Through the disc: loading the group loads the members it references, and destroying it releases
+// them again.
+TEST_F(GroupTest, MembersLoadAndUnloadWithTheGroup) {
+  const std::string dir = ::testing::TempDir() + "group_disc";
+  MbrDisc disc(dir, false);
+  for (uint32_t guid : {0x71u, 0x72u}) {
+    MbrMember leaf(VKE_MODULE_ID_RTTI);
+    MbrRttiRecord(leaf, guid, -1);
+    ASSERT_TRUE(disc.Member(guid, leaf));
+  }
+  MbrMember group(VKE_MODULE_ID_GROUP);
+  group.RefList({0x71, 0x72});
+  MbrGroupRecord(group, 0x70, -1, 2);
+  ASSERT_TRUE(disc.Member(0x70, group));
+  RtFsHostRootSet(dir.c_str());
+  VkeShellPlatformIdSet(4);  // without PATH.DAT member paths start with the platform name
+  VkiWorldModuleBoot();      // opens the disc, and clears the callbacks: boot the modules again
+  VkiRttiModuleBoot();
+  VkiGroupModuleBoot();
+  VkeWorldMbrLoad(0x70);
+  ASSERT_EQ(VkeGroupMbrQtyGet(0x70), 2);
+  EXPECT_NE(VkiWorldMbrGet(0x71), nullptr);
+  EXPECT_NE(VkiWorldMbrGet(0x72), nullptr);
+  VkeWorldMbrUnload(0x70);
+  EXPECT_EQ(VkiWorldMbrGet(0x70), nullptr);
+  EXPECT_EQ(VkiWorldMbrGet(0x71), nullptr);
+  EXPECT_EQ(VkiWorldMbrGet(0x72), nullptr);
+  VkiWorldModuleQuit();
+  RtFsHostRootSet(nullptr);
 }
 
 }  // namespace
