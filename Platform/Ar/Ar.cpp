@@ -5,6 +5,7 @@ namespace {
 
 // The first 16 KB of audio memory are reserved for the system and the mixer.
 constexpr uint32_t kArBaseAddress = 0x4000;
+constexpr uint32_t kArSize = 0x1000000;
 
 int gInitCount = 0;
 
@@ -17,6 +18,10 @@ uint32_t ARInit(uint32_t*, uint32_t) {
 
 uint32_t ARGetBaseAddress() {
   return kArBaseAddress;
+}
+
+uint32_t ARGetSize() {
+  return kArSize;
 }
 
 int ARHostInitCount() {

@@ -8,6 +8,8 @@
 uint32_t ARInit(uint32_t* stackIndexAddr, uint32_t numEntries);
 // First audio-memory address available to the game; a constant, valid before ARInit.
 uint32_t ARGetBaseAddress();
+// Size of audio memory in bytes (16 MB): the end of what the game may use.
+uint32_t ARGetSize();
 
 // ---- host side of the stand-in ----
 int ARHostInitCount();

@@ -28,6 +28,7 @@ TEST(ArTest, BaseIsAConstantBeforeAndAfterInit) {
   EXPECT_EQ(ARInit(nullptr, 0), before);
   EXPECT_EQ(ARGetBaseAddress(), before);
   EXPECT_GT(ARHostInitCount(), 0);
+  EXPECT_GT(ARGetSize(), before + 0xA00000) << "room for the audio allocator after the heap";
 }
 
 }  // namespace
