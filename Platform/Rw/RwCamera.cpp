@@ -16,6 +16,11 @@ constexpr int kMaxPasses = 8;
 RwCamera* gPasses[kMaxPasses];
 int gPassCount = 0;
 
+RwPluginRegistry& Plugins() {
+  static RwPluginRegistry* registry = new RwPluginRegistry(sizeof(RwCamera));
+  return *registry;
+}
+
 void PassRemove(const RwCamera* camera) {
   int kept = 0;
   for (int i = 0; i < gPassCount; ++i) {
@@ -46,8 +51,12 @@ void ClearDepth(RwRaster* r) {
 
 RwCamera* RwCameraCreate() {
   if (RwHostFailCheck("RwCameraCreate")) return nullptr;
-  RwCamera* c = static_cast<RwCamera*>(RwCalloc(1, sizeof(RwCamera), kCameraHint));
+  RwCamera* c = static_cast<RwCamera*>(RwCalloc(1, Plugins().ObjectSize(), kCameraHint));
   if (c == nullptr) return nullptr;
+  if (!Plugins().Construct(c)) {
+    RwFree(c);
+    return nullptr;
+  }
   c->projection = rwPERSPECTIVE;
   c->viewWindow = {1.0f, 1.0f};
   c->nearPlane = 0.05f;
@@ -60,6 +69,7 @@ RwBool RwCameraDestroy(RwCamera* camera) {
   if (camera == nullptr) return FALSE;
   PassRemove(camera);
   RwObjectHasFrameSetFrame(&camera->object, nullptr);
+  Plugins().Destruct(camera);
   RwFree(camera);
   return TRUE;
 }
@@ -182,4 +192,31 @@ RwCamera* RwCameraClear(RwCamera* camera, RwRGBA* color, RwInt32 clearMode) {
 
 RwBool RwGameCubeCameraTextureFlush(RwRaster* raster, RwBool) {
   return raster != nullptr ? TRUE : FALSE;
+}
+
+RwInt32 RwCameraRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,
+                               RwPluginObjectDestructor destruct, RwPluginObjectCopy copy) {
+  return Plugins().Register(size, pluginId, construct, destruct, copy);
+}
+
+RwInt32 RwCameraRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCallBack read,
+                                     RwPluginDataChunkWriteCallBack write,
+                                     RwPluginDataChunkGetSizeCallBack getSize) {
+  return Plugins().RegisterStream(pluginId, read, write, getSize);
+}
+
+RwInt32 RwCameraGetPluginOffset(RwUInt32 pluginId) {
+  return Plugins().OffsetOf(pluginId);
+}
+
+RwBool RwCameraStreamReadPlugins(RwStream* stream, RwUInt32 length, RwCamera* object) {
+  return object != nullptr && Plugins().StreamRead(stream, length, object) ? TRUE : FALSE;
+}
+
+RwUInt32 RwCameraStreamGetPluginsSize(const RwCamera* object) {
+  return object ? Plugins().StreamSize(object) : 0;
+}
+
+RwBool RwCameraStreamWritePlugins(RwStream* stream, const RwCamera* object) {
+  return object != nullptr && Plugins().StreamWrite(stream, object) ? TRUE : FALSE;
 }

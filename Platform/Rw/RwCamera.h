@@ -8,6 +8,7 @@
 // the view at distance 1. A parallel camera's view matrix gives (p.x, p.y) in those units directly.
 #pragma once
 
+#include "Platform/Rw/RwPluginRegistry.h"
 #include "Platform/Rw/RwTypes.h"
 
 enum RwCameraProjection { rwNACAMERAPROJECTION = 0, rwPERSPECTIVE = 1, rwPARALLEL = 2 };
@@ -54,6 +55,17 @@ RwCamera* RwCameraShowRaster(RwCamera* camera, void* dev, RwUInt32 flags);
 const RwMatrix* RwCameraGetViewMatrix(RwCamera* camera);
 // Inside: wholly within all six planes; boundary: crossing one; outside: wholly beyond one.
 RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere);
+
+// Before the first camera exists: size bytes of plugin data in every camera (RwPluginRegistry.h).
+RwInt32 RwCameraRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,
+                               RwPluginObjectDestructor destruct, RwPluginObjectCopy copy);
+RwInt32 RwCameraRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCallBack read,
+                                     RwPluginDataChunkWriteCallBack write,
+                                     RwPluginDataChunkGetSizeCallBack getSize);
+RwInt32 RwCameraGetPluginOffset(RwUInt32 pluginId);
+RwBool RwCameraStreamReadPlugins(RwStream* stream, RwUInt32 length, RwCamera* object);
+RwUInt32 RwCameraStreamGetPluginsSize(const RwCamera* object);
+RwBool RwCameraStreamWritePlugins(RwStream* stream, const RwCamera* object);
 
 // Makes a camera-texture raster's rendered pixels current for texturing; drawing writes straight
 // into the raster on the host, so there is nothing to copy.

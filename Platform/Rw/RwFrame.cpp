@@ -7,7 +7,10 @@
 namespace {
 
 constexpr RwUInt32 kFrameHint = rwMEMHINTDUR_EVENT | 0x0E;
-RwInt32 gPluginSlots = 0;
+RwPluginRegistry& Plugins() {
+  static RwPluginRegistry* registry = new RwPluginRegistry(sizeof(RwFrame));
+  return *registry;
+}
 
 void Unlink(RwFrame* child) {
   RwFrame* parent = child->parent;
@@ -47,8 +50,12 @@ void DetachObjects(RwFrame* frame) {
 
 RwFrame* RwFrameCreate() {
   if (RwHostFailCheck("RwFrameCreate")) return nullptr;
-  RwFrame* f = static_cast<RwFrame*>(RwCalloc(1, sizeof(RwFrame), kFrameHint));
+  RwFrame* f = static_cast<RwFrame*>(RwCalloc(1, Plugins().ObjectSize(), kFrameHint));
   if (f == nullptr) return nullptr;
+  if (!Plugins().Construct(f)) {
+    RwFree(f);
+    return nullptr;
+  }
   RwMatrixSetIdentity(&f->modelling);
   RwMatrixSetIdentity(&f->ltm);
   return f;
@@ -62,6 +69,7 @@ RwBool RwFrameDestroy(RwFrame* frame) {
     Invalidate(c);
   }
   DetachObjects(frame);
+  Plugins().Destruct(frame);
   RwFree(frame);
   return TRUE;
 }
@@ -164,6 +172,29 @@ void RwObjectHasFrameSetFrame(RwObjectHasFrame* object, RwFrame* frame) {
   if (object->sync != nullptr) object->sync(object);
 }
 
-RwInt32 RwFrameRegisterPluginSlot() {
-  return gPluginSlots < rwFRAMEPLUGINSLOTS ? gPluginSlots++ : -1;
+RwInt32 RwFrameRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,
+                              RwPluginObjectDestructor destruct, RwPluginObjectCopy copy) {
+  return Plugins().Register(size, pluginId, construct, destruct, copy);
+}
+
+RwInt32 RwFrameRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCallBack read,
+                                    RwPluginDataChunkWriteCallBack write,
+                                    RwPluginDataChunkGetSizeCallBack getSize) {
+  return Plugins().RegisterStream(pluginId, read, write, getSize);
+}
+
+RwInt32 RwFrameGetPluginOffset(RwUInt32 pluginId) {
+  return Plugins().OffsetOf(pluginId);
+}
+
+RwBool RwFrameStreamReadPlugins(RwStream* stream, RwUInt32 length, RwFrame* frame) {
+  return frame != nullptr && Plugins().StreamRead(stream, length, frame) ? TRUE : FALSE;
+}
+
+RwUInt32 RwFrameStreamGetPluginsSize(const RwFrame* frame) {
+  return frame ? Plugins().StreamSize(frame) : 0;
+}
+
+RwBool RwFrameStreamWritePlugins(RwStream* stream, const RwFrame* frame) {
+  return frame != nullptr && Plugins().StreamWrite(stream, frame) ? TRUE : FALSE;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Rw/RwMatrix.h"
+#include "Platform/Rw/RwPluginRegistry.h"
 #include "Platform/Rw/RwTypes.h"
 
 // An object placed by a frame (camera, light, atomic). The frame calls sync from
@@ -12,8 +13,6 @@ struct RwObjectHasFrame {
   void (*sync)(RwObjectHasFrame* object);
 };
 
-constexpr int rwFRAMEPLUGINSLOTS = 8;
-
 struct RwFrame {
   RwMatrix modelling;  // relative to the parent; engine code may write it, then RwFrameUpdateObjects
   RwMatrix ltm;        // world matrix, valid while ltmStale is 0
@@ -22,7 +21,7 @@ struct RwFrame {
   RwFrame* next;   // next sibling
   RwObjectHasFrame* objects;
   RwInt32 ltmStale;
-  void* plugin[rwFRAMEPLUGINSLOTS];  // slots handed out by RwFrameRegisterPluginSlot
+  // Plugin data follows the record, at the offsets RwFrameRegisterPlugin returned.
 };
 
 using RwFrameCallBack = RwFrame* (*)(RwFrame* frame, void* data);
@@ -49,5 +48,14 @@ RwFrame* RwFrameForAllChildren(RwFrame* frame, RwFrameCallBack cb, void* data);
 RwFrame* RwFrameUpdateObjects(RwFrame* frame);
 
 void RwObjectHasFrameSetFrame(RwObjectHasFrame* object, RwFrame* frame);
-// A slot index into RwFrame::plugin, or -1 when all are taken.
-RwInt32 RwFrameRegisterPluginSlot();
+// Before the first frame exists: size bytes of plugin data in every frame (see RwPluginRegistry.h).
+RwInt32 RwFrameRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,
+                              RwPluginObjectDestructor destruct, RwPluginObjectCopy copy);
+RwInt32 RwFrameRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCallBack read,
+                                    RwPluginDataChunkWriteCallBack write,
+                                    RwPluginDataChunkGetSizeCallBack getSize);
+RwInt32 RwFrameGetPluginOffset(RwUInt32 pluginId);
+// The frame's extension chunks: read (unknown ids skipped), size and write of the body.
+RwBool RwFrameStreamReadPlugins(RwStream* stream, RwUInt32 length, RwFrame* frame);
+RwUInt32 RwFrameStreamGetPluginsSize(const RwFrame* frame);
+RwBool RwFrameStreamWritePlugins(RwStream* stream, const RwFrame* frame);

@@ -32,6 +32,11 @@ constexpr RwUInt32 kDictionaryHint = rwMEMHINTDUR_EVENT | 0x16;
 constexpr RwUInt32 kDefaultFilterAddressing = 0x1102;  // linear, wrap, wrap
 RwTexDictionary* gCurrent = nullptr;
 
+RwPluginRegistry& Plugins() {
+  static RwPluginRegistry* registry = new RwPluginRegistry(sizeof(RwTexture));
+  return *registry;
+}
+
 void Unlink(RwTexture* t) {
   RwTexDictionary* d = t->dict;
   if (d == nullptr) return;
@@ -55,8 +60,12 @@ void CopyName(RwChar* out, const RwChar* in) {
 }  // namespace
 
 RwTexture* RwTextureCreate(RwRaster* raster) {
-  RwTexture* t = static_cast<RwTexture*>(RwCalloc(1, sizeof(RwTexture), kTextureHint));
+  RwTexture* t = static_cast<RwTexture*>(RwCalloc(1, Plugins().ObjectSize(), kTextureHint));
   if (t == nullptr) return nullptr;
+  if (!Plugins().Construct(t)) {
+    RwFree(t);
+    return nullptr;
+  }
   t->raster = RwRasterGetHandle(raster);
   t->filterAddressing = kDefaultFilterAddressing;
   t->refCount = 1;
@@ -68,6 +77,7 @@ RwBool RwTextureDestroy(RwTexture* texture) {
   if (--texture->refCount > 0) return TRUE;
   Unlink(texture);
   if (RwRaster* r = RwRasterFromHandle(texture->raster)) RwRasterDestroy(r);
+  Plugins().Destruct(texture);
   RwFree(texture);
   return TRUE;
 }
@@ -191,4 +201,31 @@ RwTexDictionary* RwTexDictionarySetCurrent(RwTexDictionary* dict) {
 
 RwTexDictionary* RwTexDictionaryGetCurrent() {
   return gCurrent;
+}
+
+RwInt32 RwTextureRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,
+                                RwPluginObjectDestructor destruct, RwPluginObjectCopy copy) {
+  return Plugins().Register(size, pluginId, construct, destruct, copy);
+}
+
+RwInt32 RwTextureRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCallBack read,
+                                      RwPluginDataChunkWriteCallBack write,
+                                      RwPluginDataChunkGetSizeCallBack getSize) {
+  return Plugins().RegisterStream(pluginId, read, write, getSize);
+}
+
+RwInt32 RwTextureGetPluginOffset(RwUInt32 pluginId) {
+  return Plugins().OffsetOf(pluginId);
+}
+
+RwBool RwTextureStreamReadPlugins(RwStream* stream, RwUInt32 length, RwTexture* object) {
+  return object != nullptr && Plugins().StreamRead(stream, length, object) ? TRUE : FALSE;
+}
+
+RwUInt32 RwTextureStreamGetPluginsSize(const RwTexture* object) {
+  return object ? Plugins().StreamSize(object) : 0;
+}
+
+RwBool RwTextureStreamWritePlugins(RwStream* stream, const RwTexture* object) {
+  return object != nullptr && Plugins().StreamWrite(stream, object) ? TRUE : FALSE;
 }

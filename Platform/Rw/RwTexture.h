@@ -1,6 +1,7 @@
 // Textures (a named, reference-counted raster with filtering and addressing) and dictionaries.
 #pragma once
 
+#include "Platform/Rw/RwPluginRegistry.h"
 #include "Platform/Rw/RwTypes.h"
 
 struct RwTexture;
@@ -31,6 +32,17 @@ RwUInt32 RwTextureGetFilterAddressing(const RwTexture* texture);
 RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture);
 // Finds the texture by name in the current dictionary and takes a reference; null when absent.
 RwTexture* RwTextureRead(const RwChar* name, const RwChar* maskName);
+
+// Before the first texture exists: size bytes of plugin data in every texture (RwPluginRegistry.h).
+RwInt32 RwTextureRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,
+                                RwPluginObjectDestructor destruct, RwPluginObjectCopy copy);
+RwInt32 RwTextureRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCallBack read,
+                                      RwPluginDataChunkWriteCallBack write,
+                                      RwPluginDataChunkGetSizeCallBack getSize);
+RwInt32 RwTextureGetPluginOffset(RwUInt32 pluginId);
+RwBool RwTextureStreamReadPlugins(RwStream* stream, RwUInt32 length, RwTexture* object);
+RwUInt32 RwTextureStreamGetPluginsSize(const RwTexture* object);
+RwBool RwTextureStreamWritePlugins(RwStream* stream, const RwTexture* object);
 
 RwTexDictionary* RwTexDictionaryCreate();
 // Drops the dictionary's hold on every texture still inside (RwTextureDestroy on each); a texture
