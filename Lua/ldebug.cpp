@@ -160,10 +160,24 @@ void info_tailcall(lua_Debug* ar) {
   ar->nups = 0;
 }
 
+// A global whose value is f, or NULL: names functions no calling instruction names.
+const char* globalname(lua_State* L, const TObject* f) {
+  if (!ttistable(gt(L))) return nullptr;
+  Table* g = hvalue(gt(L));
+  StkId key = L->top;  // two scratch slots inside the stack's slack
+  setnilvalue(key);
+  while (luaH_next(L, g, key)) {
+    if (ttisstring(key) && luaO_rawequalObj(key + 1, f)) return svalue(key);
+  }
+  return nullptr;
+}
+
 void getname(lua_State* L, CallInfo* ci, lua_Debug* ar) {
   ar->namewhat = nullptr;
   ar->name = nullptr;
   if (ci != nullptr && ci > L->base_ci) ar->namewhat = getfuncname(ci, &ar->name);
+  if (ar->namewhat == nullptr && ci != nullptr && (ar->name = globalname(L, ci->func)) != nullptr)
+    ar->namewhat = "global";
   if (ar->namewhat == nullptr) {
     ar->namewhat = "";  // not found
     ar->name = nullptr;

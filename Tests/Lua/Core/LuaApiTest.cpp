@@ -342,6 +342,46 @@ TEST_F(LuaApi, GetinfoOfACFunction) {
   EXPECT_EQ(lua_gettop(L), 0);
 }
 
+int WhoAmI(lua_State* L) {
+  lua_Debug ar;
+  lua_getstack(L, 0, &ar);
+  lua_getinfo(L, "n", &ar);
+  lua_pushstring(L, ar.namewhat);
+  lua_pushstring(L, ar.name ? ar.name : "(none)");
+  return 2;
+}
+
+// Called from C no instruction names the function; the globals holding it do.
+TEST_F(LuaApi, GetinfoNamesAFunctionCalledFromCByItsGlobal) {
+  lua_register(L, "whoami", WhoAmI);
+  lua_getglobal(L, "whoami");
+  ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0);
+  EXPECT_EQ(std::string(lua_tostring(L, -2)) + " " + lua_tostring(L, -1), "global whoami");
+  lua_settop(L, 0);
+  lua_pushcfunction(L, WhoAmI);  // not a global
+  ASSERT_EQ(lua_pcall(L, 0, 2, 0), 0);
+  EXPECT_EQ(std::string(lua_tostring(L, -2)) + " " + lua_tostring(L, -1), " (none)");
+}
+
+TEST_F(LuaApi, ThreadsShareGlobalsAndAreCollected) {
+  lua_pushnumber(L, 3);
+  lua_setglobal(L, "shared");
+  lua_State* T = lua_newthread(L);
+  lua_pushcfunction(L, [](lua_State* L) {
+    lua_getglobal(L, "shared");
+    lua_pushnumber(L, lua_tonumber(L, -1) * 2);
+    return 1;
+  });
+  lua_xmove(L, T, 1);
+  ASSERT_EQ(lua_pcall(T, 0, 1, 0), 0);
+  EXPECT_EQ(lua_tonumber(T, -1), 6);
+  lua_xmove(T, L, 1);
+  EXPECT_EQ(lua_tonumber(L, -1), 6);
+  lua_settop(L, 0);  // drops the thread
+  lua_setgcthreshold(L, 0);
+  EXPECT_EQ(lua_gettop(L), 0);
+}
+
 TEST_F(LuaApi, CpcallPassesTheLightUserdata) {
   int value = 0;
   EXPECT_EQ(lua_cpcall(
