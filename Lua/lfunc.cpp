@@ -1,6 +1,8 @@
 // Prototypes, closures and upvalues (open while their variable lives on a stack).
 #include "Lua/lfunc.h"
 
+#include <new>
+
 #include "Lua/lgc.h"
 #include "Lua/lmem.h"
 #include "Lua/lstate.h"
@@ -58,26 +60,7 @@ void luaF_close(lua_State* L, StkId level) {
 }
 
 Proto* luaF_newproto(lua_State* L) {
-  Proto* f = luaM_new<Proto>(L);
-  f->source = nullptr;
-  f->lineDefined = 0;
-  f->nups = 0;
-  f->numparams = 0;
-  f->is_vararg = 0;
-  f->maxstacksize = 0;
-  f->lineinfo = nullptr;
-  f->sizelineinfo = 0;
-  f->locvars = nullptr;
-  f->sizelocvars = 0;
-  f->upvalues = nullptr;
-  f->sizeupvalues = 0;
-  f->k = nullptr;
-  f->sizek = 0;
-  f->p = nullptr;
-  f->sizep = 0;
-  f->code = nullptr;
-  f->sizecode = 0;
-  f->gclist = nullptr;
+  Proto* f = new (luaM_new<Proto>(L)) Proto();  // every count 0, every pointer null
   luaC_link(L, f, LUA_TPROTO);
   return f;
 }
