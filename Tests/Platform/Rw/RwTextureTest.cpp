@@ -182,3 +182,104 @@ TEST(RtPITexDTest, DamagedOrTruncatedChunksFailCleanlyAndTrailingBytesAreSkipped
 }
 
 }  // namespace
+
+namespace {
+
+// Little-endian fixture bytes for dictionaries written by other tools.
+struct Bytes {
+  std::vector<RwUInt8> b;
+  Bytes& U32(RwUInt32 v) {
+    for (int i = 0; i < 4; ++i) b.push_back(RwUInt8(v >> (8 * i)));
+    return *this;
+  }
+  Bytes& U16(RwUInt32 v) {
+    b.push_back(RwUInt8(v));
+    b.push_back(RwUInt8(v >> 8));
+    return *this;
+  }
+  Bytes& Raw(std::initializer_list<RwUInt8> v) {
+    b.insert(b.end(), v);
+    return *this;
+  }
+  Bytes& Fill(size_t n, RwUInt8 v) {
+    b.insert(b.end(), n, v);
+    return *this;
+  }
+  Bytes& Chunk(RwUInt32 type, const Bytes& body) {
+    U32(type).U32(RwUInt32(body.b.size())).U32(0x1C020000u);
+    b.insert(b.end(), body.b.begin(), body.b.end());
+    return *this;
+  }
+};
+
+Bytes Image(RwInt32 w, RwInt32 h, RwInt32 depth, RwInt32 stride, const Bytes& pixels,
+            RwInt32 paletteEntries) {
+  Bytes st, img;
+  st.U32(RwUInt32(w)).U32(RwUInt32(h)).U32(RwUInt32(depth)).U32(RwUInt32(stride));
+  img.Chunk(0x01, st);
+  img.b.insert(img.b.end(), pixels.b.begin(), pixels.b.end());
+  for (RwInt32 i = 0; i < paletteEntries; ++i) img.Raw({RwUInt8(i * 10), RwUInt8(i), 0, 255});
+  return Bytes().Chunk(0x18, img);
+}
+
+RwTexDictionary* ReadFixture(const Bytes& body, RwUInt32* consumed) {
+  RoundTrip trip;
+  trip.bytes = Bytes().Chunk(0x23, body).b;
+  RwTexDictionary* d = trip.Read(consumed);
+  EXPECT_EQ(*consumed, trip.bytes.size());
+  return d;
+}
+
+TEST(RtPITexDTest, LegacyFormatWithOneIndexPerByteAndPaddedRows) {
+  Bytes body;
+  body.U16(1).U16(0);
+  Bytes name;
+  name.Raw({'o', 'l', 'd'}).Fill(29, 0);
+  body.b.insert(body.b.end(), name.b.begin(), name.b.end());
+  body.Fill(32, 0).U32(1).U32(0);
+  Bytes pixels;
+  pixels.Raw({1, 2, 3, 0xCD, 4, 5, 15, 0xCD});  // 3 x 2, one index per byte, rows padded to 4
+  Bytes image = Image(3, 2, 4, 4, pixels, 16);
+  body.b.insert(body.b.end(), image.b.begin(), image.b.end());
+  RwUInt32 consumed = 0;
+  RwTexDictionary* d = ReadFixture(body, &consumed);
+  ASSERT_NE(d, nullptr);
+  RwRaster* r = RwTextureGetRaster(RwTexDictionaryFindNamedTexture(d, "old"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(RwRasterGetDepth(r), 4);
+  EXPECT_EQ(RwRasterIndexGet(r, 2, 0), 3);
+  EXPECT_EQ(RwRasterIndexGet(r, 2, 1), 15);
+  EXPECT_EQ(RwRasterPixelGet(r, 0, 1).red, 40);  // palette entry 4
+  RwTexDictionaryDestroy(d);
+}
+
+TEST(RtPITexDTest, CurrentFormatKeepsLevelZeroOfAWideStrideAndSkipsUnknownChunks) {
+  Bytes texture, st, ext;
+  st.U32(0x1102);
+  texture.Chunk(0x01, st)
+      .Chunk(0x02, Bytes().Raw({'w', 'i', 'd', 'e', 0, 0, 0, 0}))
+      .Chunk(0x02, Bytes().Fill(4, 0));
+  ext.Chunk(0x0253F2FE, Bytes().Raw({9, 9, 9}));  // a vendor's private plugin: skipped
+  texture.Chunk(0x03, ext);
+  Bytes level0, level1;
+  level0.Raw({10, 20, 30, 40, 50, 60, 70, 80}).Fill(8, 0xEE);  // 2 x 1 at depth 32, stride 16
+  level1.Raw({1, 2, 3, 4});
+  Bytes body;
+  body.U16(1).U16(1).U32(2);
+  Bytes i0 = Image(2, 1, 32, 16, level0, 0), i1 = Image(1, 1, 32, 4, level1, 0);
+  body.b.insert(body.b.end(), i0.b.begin(), i0.b.end());
+  body.b.insert(body.b.end(), i1.b.begin(), i1.b.end());
+  body.Chunk(0x06, texture);
+  RwUInt32 consumed = 0;
+  RwTexDictionary* d = ReadFixture(body, &consumed);
+  ASSERT_NE(d, nullptr);
+  RwTexture* t = RwTexDictionaryFindNamedTexture(d, "wide");
+  ASSERT_NE(t, nullptr);
+  RwRaster* r = RwTextureGetRaster(t);
+  EXPECT_EQ(RwRasterGetWidth(r), 2);
+  EXPECT_EQ(RwRasterGetFormat(r), rwRASTERFORMAT8888);
+  EXPECT_EQ(RwRGBAPack(RwRasterPixelGet(r, 1, 0)), RwRGBAPack({50, 60, 70, 80}));
+  RwTexDictionaryDestroy(d);
+}
+
+}  // namespace
