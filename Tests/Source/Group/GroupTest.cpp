@@ -1,7 +1,9 @@
 // Groups and packages: registration, member look-ups, embedded loads and their failures.
 #include <gtest/gtest.h>
 
+#include "Lua/lua.h"
 #include "Platform/RtFs/RtFsHost.h"
+#include "Source/Script/Script.h"
 #include "Source/Group/Group.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
@@ -9,6 +11,24 @@
 #include "Tools/MbrWriter/MbrCore.h"
 
 namespace {
+
+int LoadSource(lua_State* L, const std::string& text) {
+  struct R {
+    const std::string* t;
+    bool done;
+  } r{&text, false};
+  auto read = [](lua_State*, void* d, size_t* n) -> const char* {
+    R* r = static_cast<R*>(d);
+    if (r->done) {
+      *n = 0;
+      return nullptr;
+    }
+    r->done = true;
+    *n = r->t->size();
+    return r->t->data();
+  };
+  return lua_load(L, read, &r, "=test");
+}
 
 MemberBytes& GroupIo(MemberBytes& b, uint8_t id, uint32_t guid, int32_t qty) {
   return b.U8(VKE_MODULE_ID_GROUP).U8(id).U32(guid).S32(-1).S32(qty);
@@ -86,6 +106,30 @@ TEST_F(GroupTest, PackageCountsThatFail) {
     EXPECT_EQ(VkiWorldMbrGet(0x60), nullptr) << c.why;
     VkeShellModeSet(SHELL_MODE_RUN);
   }
+}
+
+// A load script that declines member 0x82: the package of 0x81, 0x82 and 0x83 is incomplete, so it
+// is not registered, while 0x81 and 0x83 stay loaded.
+TEST_F(GroupTest, PackageWithADeclinedMemberIsNotRegistered) {
+  VkiScriptModuleBoot();
+  VkiScriptShellBoot();
+  const std::string source = "function f0099(guid) return guid ~= 130 end";
+  lua_State* L = VkiScriptStateGet();
+  ASSERT_EQ(LoadSource(L, source), 0);
+  lua_call(L, 0, 0);
+  VkeWorldMbrLoadCallbackScriptSet(0x99);
+  MemberBytes b;
+  GroupIo(b, 1, 0x80, 3);
+  b.U32(0x81).Append(Leaf(0x81)).U32(0x82).Append(Leaf(0x82)).U32(0x83).Append(Leaf(0x83));
+  std::vector<uint8_t> pkg = b.Member(VKE_MODULE_ID_GROUP);
+  EXPECT_EQ(MemberBytesLoad(0x80, pkg), pkg.size());
+  EXPECT_EQ(VkiWorldMbrGet(0x80), nullptr);
+  EXPECT_NE(VkiWorldMbrGet(0x81), nullptr);
+  EXPECT_EQ(VkiWorldMbrGet(0x82), nullptr);
+  EXPECT_NE(VkiWorldMbrGet(0x83), nullptr);
+  VkeWorldMbrLoadCallbackScriptSet(0);
+  VkiWorldMbrDestroyAll();
+  VkiScriptShellQuit();
 }
 
 // Through the disc: loading the group loads the members it references, and destroying it releases
