@@ -190,18 +190,26 @@ void ReadString(In& in, RwChar* out) {
   Bytes(in, out, in.left < most ? in.left : most);
 }
 
-void ReadExtension(In& ext, TextureInfo* info) {
+// Our raster-format chunk is taken here; every other extension chunk goes to the texture plugins.
+void ReadExtension(In& ext, TextureInfo* info, RwTexture* texture) {
   while (ext.ok && ext.left >= 12) {
     Chunk c;
     In body;
     if (!Enter(ext, &c, &body)) return;
-    if (c.type == rwID_RTPITEXD_RASTERFORMAT && c.length >= 4) info->format = RwInt32(U32(body) & 0xFF00);
+    if (c.type == rwID_RTPITEXD_RASTERFORMAT && c.length >= 4) {
+      info->format = RwInt32(U32(body) & 0xFF00);
+    } else if (!RwTextureStreamReadPluginChunk(body.stream, c.type, c.length, texture)) {
+      ext.ok = false;
+      return;
+    } else {
+      body.left = 0;  // the plugin consumed its chunk
+    }
     Leave(ext, c, body);
   }
 }
 
 // The Texture chunk: Struct, name, mask, Extension; unknown children are skipped by their length.
-bool ReadTextureChunk(In& in, TextureInfo* info) {
+bool ReadTextureChunk(In& in, TextureInfo* info, RwTexture* texture) {
   Chunk c;
   In tex;
   if (!Enter(in, &c, &tex) || c.type != kChunkTexture) return in.ok = false;
@@ -215,24 +223,31 @@ bool ReadTextureChunk(In& in, TextureInfo* info) {
     else if (child.type == kChunkString)
       ReadString(body, strings++ == 0 ? info->name : info->mask);
     else if (child.type == kChunkExtension)
-      ReadExtension(body, info);
+      ReadExtension(body, info, texture);
     Leave(tex, child, body);
   }
   return tex.ok && Leave(in, c, tex);
 }
 
-bool AddTexture(RwTexDictionary* dict, RwRaster* raster, const TextureInfo& info) {
-  if (info.format != 0) raster = Reformat(raster, info.format);
-  RwTexture* t = RwTextureCreate(raster);
-  if (t == nullptr) {
-    RwRasterDestroy(raster);
-    return false;
-  }
+void Apply(RwTexture* t, const TextureInfo& info) {
+  RwRaster* raster = RwTextureGetRaster(t);
+  RwRaster* wanted = info.format != 0 ? Reformat(raster, info.format) : raster;
+  if (wanted != raster && RwTextureSetRaster(t, wanted) == nullptr) RwRasterDestroy(wanted);
   RwTextureSetName(t, info.name);
   RwTextureSetMaskName(t, info.mask);
   RwTextureSetFilterAddressing(t, info.filterAddressing);
-  RwTexDictionaryAddTexture(dict, t);
-  return true;
+}
+
+// The texture joins the dictionary at once, so a failure later destroys it with the dictionary.
+RwTexture* Adopt(RwTexDictionary* dict, RwRaster* raster) {
+  RwTexture* t = RwTextureCreate(raster);
+  if (t == nullptr) {
+    RwRasterDestroy(raster);
+    return nullptr;
+  }
+  if (RwTexDictionaryAddTexture(dict, t) != nullptr) return t;
+  RwTextureDestroy(t);
+  return nullptr;
 }
 
 bool ReadLevels(In& in, RwRaster** raster, RwUInt8* row) {
@@ -244,11 +259,15 @@ bool ReadLevels(In& in, RwRaster** raster, RwUInt8* row) {
 
 bool ReadCurrent(In& in, RwTexDictionary* dict, RwUInt8* row) {
   RwRaster* raster = nullptr;
+  if (!ReadLevels(in, &raster, row)) {
+    RwRasterDestroy(raster);
+    return false;
+  }
+  RwTexture* t = Adopt(dict, raster);
   TextureInfo info;
-  if (ReadLevels(in, &raster, row) && ReadTextureChunk(in, &info))
-    return AddTexture(dict, raster, info) || (in.ok = false);
-  RwRasterDestroy(raster);
-  return in.ok = false;
+  if (t == nullptr || !ReadTextureChunk(in, &info, t)) return in.ok = false;
+  Apply(t, info);
+  return true;
 }
 
 // Format 0: name[32], mask[32], i32 level count, i32 flags (meaning unknown: ignored), the levels.
@@ -262,9 +281,14 @@ bool ReadLegacy(In& in, RwTexDictionary* dict, RwUInt8* row) {
   U32(in);
   if (!in.ok || levels < 1 || levels > kMaxLevels) return in.ok = false;
   for (RwInt32 i = 0; i < levels && in.ok; ++i) ReadLevel(in, &raster, row);
-  if (in.ok) return AddTexture(dict, raster, info) || (in.ok = false);
-  RwRasterDestroy(raster);
-  return false;
+  if (!in.ok) {
+    RwRasterDestroy(raster);
+    return false;
+  }
+  RwTexture* t = Adopt(dict, raster);
+  if (t == nullptr) return in.ok = false;
+  Apply(t, info);
+  return true;
 }
 
 RwTexDictionary* ReadBody(In& in) {

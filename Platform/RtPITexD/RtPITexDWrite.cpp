@@ -98,10 +98,16 @@ void String(Out& out, const RwChar* s) {
   Bytes(out, kZeros, n - len);
 }
 
+// The texture plugins' chunks: counted in the size pass, written in the other.
+void Plugins(Out& out, const RwTexture* t) {
+  if (out.stream != nullptr && out.ok) out.ok = RwTextureStreamWritePlugins(out.stream, t) != FALSE;
+  out.bytes += RwTextureStreamGetPluginsSize(t);
+}
+
 void TextureChunk(Out& out, const RwTexture* t, const RwRaster* r) {
   const RwChar* name = RwTextureGetName(t);
   const RwChar* mask = RwTextureGetMaskName(t);
-  RwUInt32 extension = 12 + 4;
+  RwUInt32 extension = 12 + 4 + RwTextureStreamGetPluginsSize(t);
   Header(out, kChunkTexture, 12 + 4 + 12 + StringSize(name) + 12 + StringSize(mask) + 12 + extension);
   Header(out, kChunkStruct, 4);
   U32(out, RwTextureGetFilterAddressing(t));
@@ -110,6 +116,7 @@ void TextureChunk(Out& out, const RwTexture* t, const RwRaster* r) {
   Header(out, kChunkExtension, extension);
   Header(out, rwID_RTPITEXD_RASTERFORMAT, 4);
   U32(out, RwUInt32(RwRasterGetFormat(r)));
+  Plugins(out, t);
 }
 
 struct Visit {

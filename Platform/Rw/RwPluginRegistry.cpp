@@ -80,17 +80,20 @@ void RwPluginRegistry::Copy(void* dst, const void* src) const {
   }
 }
 
+bool RwPluginRegistry::StreamReadChunk(RwStream* stream, RwUInt32 pluginId, RwUInt32 length,
+                                       void* object) const {
+  const Entry* e = Find(pluginId);
+  if (e != nullptr && e->read != nullptr)
+    return e->read(stream, RwInt32(length), object, e->offset, e->size) != nullptr;
+  return length == 0 || RwStreamSkip(stream, length) != nullptr;
+}
+
 bool RwPluginRegistry::StreamRead(RwStream* stream, RwUInt32 length, void* object) const {
   while (length >= 12) {
     RwChunkHeaderInfo info;
     if (!RwStreamReadChunkHeaderInfo(stream, &info) || info.length > length - 12) return false;
     length -= 12 + info.length;
-    const Entry* e = Find(info.type);
-    if (e != nullptr && e->read != nullptr) {
-      if (e->read(stream, RwInt32(info.length), object, e->offset, e->size) == nullptr) return false;
-    } else if (info.length != 0 && RwStreamSkip(stream, info.length) == nullptr) {
-      return false;
-    }
+    if (!StreamReadChunk(stream, info.type, info.length, object)) return false;
   }
   return length == 0 || RwStreamSkip(stream, length) != nullptr;
 }

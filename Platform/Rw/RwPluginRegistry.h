@@ -45,6 +45,8 @@ class RwPluginRegistry {
   // (whose read hook consumes exactly binaryLength bytes), the rest are skipped by their length. False for a
   // chunk overrunning the body or a failed read.
   bool StreamRead(RwStream* stream, RwUInt32 length, void* object) const;
+  // One plugin chunk whose 12-byte header was read already: to its plugin, or skipped.
+  bool StreamReadChunk(RwStream* stream, RwUInt32 pluginId, RwUInt32 length, void* object) const;
   // The body of the object's extension: every plugin with data to write, 12-byte header each.
   RwUInt32 StreamSize(const void* object) const;
   bool StreamWrite(RwStream* stream, const void* object) const;

@@ -222,6 +222,11 @@ RwBool RwTextureStreamReadPlugins(RwStream* stream, RwUInt32 length, RwTexture* 
   return object != nullptr && Plugins().StreamRead(stream, length, object) ? TRUE : FALSE;
 }
 
+RwBool RwTextureStreamReadPluginChunk(RwStream* stream, RwUInt32 pluginId, RwUInt32 length,
+                                      RwTexture* object) {
+  return object != nullptr && Plugins().StreamReadChunk(stream, pluginId, length, object) ? TRUE : FALSE;
+}
+
 RwUInt32 RwTextureStreamGetPluginsSize(const RwTexture* object) {
   return object ? Plugins().StreamSize(object) : 0;
 }

@@ -41,6 +41,9 @@ RwInt32 RwTextureRegisterPluginStream(RwUInt32 pluginId, RwPluginDataChunkReadCa
                                       RwPluginDataChunkGetSizeCallBack getSize);
 RwInt32 RwTextureGetPluginOffset(RwUInt32 pluginId);
 RwBool RwTextureStreamReadPlugins(RwStream* stream, RwUInt32 length, RwTexture* object);
+// One extension chunk of a texture whose header was read already (unknown ids are skipped).
+RwBool RwTextureStreamReadPluginChunk(RwStream* stream, RwUInt32 pluginId, RwUInt32 length,
+                                      RwTexture* object);
 RwUInt32 RwTextureStreamGetPluginsSize(const RwTexture* object);
 RwBool RwTextureStreamWritePlugins(RwStream* stream, const RwTexture* object);
 

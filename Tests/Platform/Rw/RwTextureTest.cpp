@@ -283,3 +283,41 @@ TEST(RtPITexDTest, CurrentFormatKeepsLevelZeroOfAWideStrideAndSkipsUnknownChunks
 }
 
 }  // namespace
+
+namespace {
+
+constexpr RwUInt32 kTestPluginId = 0x7E77;
+RwInt32 gTagOffset = -1;
+
+RwStream* ReadTag(RwStream* s, RwInt32 length, void* object, RwInt32 offset, RwInt32) {
+  return length == 4 && RwStreamRead(s, static_cast<RwUInt8*>(object) + offset, 4) == 4 ? s : nullptr;
+}
+RwStream* WriteTag(RwStream* s, RwInt32, const void* object, RwInt32 offset, RwInt32) {
+  return RwStreamWrite(s, static_cast<const RwUInt8*>(object) + offset, 4);
+}
+RwInt32 TagSize(const void*, RwInt32, RwInt32) {
+  return 4;
+}
+
+TEST(RtPITexDTest, TexturePluginDataTravelsInTheTextureExtension) {
+  if (gTagOffset < 0) gTagOffset = RwTextureRegisterPlugin(4, kTestPluginId, nullptr, nullptr, nullptr);
+  if (gTagOffset < 0) GTEST_SKIP() << "textures of other tests are alive: no late registration";
+  RwTextureRegisterPluginStream(kTestPluginId, ReadTag, WriteTag, TagSize);
+  RwTexDictionary* dict = RwTexDictionaryCreate();
+  RwTexture* t = Named("tagged", Pattern(2, 2, 32, rwRASTERFORMAT8888));
+  *reinterpret_cast<RwUInt32*>(reinterpret_cast<RwUInt8*>(t) + gTagOffset) = 0x12345678;
+  RwTexDictionaryAddTexture(dict, t);
+  RoundTrip trip;
+  trip.Write(dict);
+  RwUInt32 consumed = 0;
+  RwTexDictionary* back = trip.Read(&consumed);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(consumed, trip.bytes.size());
+  RwTexture* u = RwTexDictionaryFindNamedTexture(back, "tagged");
+  ASSERT_NE(u, nullptr);
+  EXPECT_EQ(*reinterpret_cast<RwUInt32*>(reinterpret_cast<RwUInt8*>(u) + gTagOffset), 0x12345678u);
+  RwTexDictionaryDestroy(dict);
+  RwTexDictionaryDestroy(back);
+}
+
+}  // namespace
