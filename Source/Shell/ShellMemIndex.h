@@ -79,7 +79,9 @@ extern ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
 extern ShellMemOfs shellMemFreeEnd[SHELL_MEM_GRANULE_QTY + 1];  // at a free block's end: its start
 extern uint64_t shellMemBySize[SHELL_MEM_FREE_MAX];             // size << 32 | offset, ascending
 extern uint32_t shellMemBySizeQty;
-extern uint32_t shellMemFitAt;  // where the last best fit was found: its carve starts there
+// Where the index last found or placed a key: the carve after a best fit, and the run of merges
+// that grows one hole while a member unloads, look there first.
+extern uint32_t shellMemFitAt;
 
 // ===================== Free blocks by size
 
@@ -110,6 +112,7 @@ inline void ShellMemSizeInsert(uint64_t key) {
   std::memmove(shellMemBySize + at + 1, shellMemBySize + at, (shellMemBySizeQty - at) * sizeof(uint64_t));
   shellMemBySize[at] = key;
   ++shellMemBySizeQty;
+  shellMemFitAt = at;
 }
 
 inline void ShellMemSizeErase(uint64_t key) {
@@ -126,6 +129,7 @@ inline void ShellMemSizeRekey(uint64_t oldKey, uint64_t newKey) {
     shellMemBySize[at] = shellMemBySize[at + 1];
   for (; at > 0 && shellMemBySize[at - 1] > newKey; --at) shellMemBySize[at] = shellMemBySize[at - 1];
   shellMemBySize[at] = newKey;
+  shellMemFitAt = at;
 }
 
 // ===================== Free block starts
