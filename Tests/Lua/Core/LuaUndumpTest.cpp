@@ -239,6 +239,30 @@ TEST(LuaUndump, LittleEndianFixtureDumpsInTheConsoleLayout) {
   EXPECT_EQ(LoadBytes(s.L, dumped, "redumped"), 0) << TopString(s.L);
 }
 
+// Random byte damage anywhere after the header: every result is a loaded function or a
+// runtime-error status, never a crash (the sanitizer build watches the loader and checker).
+TEST(LuaUndump, DamagedFixturesLoadOrAreRefusedCleanly) {
+  std::string dir = FixtureDir();
+  if (dir.empty()) GTEST_SKIP() << "no shared fixture folder";
+  std::string seeds[] = {ReadFile(dir + "/generated/closures.be32f.luac"),
+                         ReadFile(dir + "/generated/tables.be32f.luac"),
+                         ReadFile(dir + "/generated/arith.le32f.luac")};
+  uint32_t rng = 12345;
+  auto next = [&rng]() { return rng = rng * 1103515245u + 12345u, (rng >> 8) & 0xFFFFFF; };
+  State s;
+  int loaded = 0;
+  for (int round = 0; round < 600; round++) {
+    std::string bytes = seeds[round % 3];
+    for (int m = 0, n = 1 + next() % 4; m < n; m++)
+      bytes[18 + next() % (bytes.size() - 18)] = static_cast<char>(next());
+    int status = LoadBytes(s.L, bytes, "=damaged");
+    ASSERT_TRUE(status == 0 || status == LUA_ERRRUN) << round;
+    loaded += status == 0;
+    lua_settop(s.L, 0);
+  }
+  EXPECT_GT(loaded, 0);  // some damage only changes constants or line numbers
+}
+
 TEST(LuaUndump, PublicLp64ChunkIsAMismatch) {
   std::string dir = FixtureDir();
   if (dir.empty()) GTEST_SKIP() << "no shared fixture folder";
