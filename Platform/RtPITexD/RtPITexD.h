@@ -8,7 +8,9 @@
 // least the width, else two per byte (high nibble first). Depths 16 and 24 and the 0xF00
 // encodings use the raster layouts of RwRaster.h; the exact raster format travels in this
 // project's own texture extension chunk 0xFE23 {u32 format flags}. Without it the format follows
-// the depth: 32 -> 8888, 24 -> 888, 16 -> 565, 8 and 4 -> palettes of 8888.
+// the depth: 32 -> 8888, 24 -> 888, 16 -> 565, 8 and 4 -> palettes of 8888. The texture
+// extension's other chunks go to the texture plugins (RwTextureRegisterPluginStream); unknown ones
+// are skipped by their length.
 #pragma once
 
 #include "Platform/Rw/RwStream.h"

@@ -128,6 +128,19 @@ RwUInt32 RwTextureGetFilterAddressing(const RwTexture* texture) {
   return texture ? texture->filterAddressing : 0;
 }
 
+RwUInt32 RwTextureGetFilterMode(const RwTexture* texture) {
+  return RwTextureGetFilterAddressing(texture) & 0xFF;
+}
+
+RwUInt32 RwTextureGetAddressingU(const RwTexture* texture) {
+  return (RwTextureGetFilterAddressing(texture) >> 8) & 0xF;
+}
+
+RwUInt32 RwTextureGetAddressingV(const RwTexture* texture) {
+  RwUInt32 v = (RwTextureGetFilterAddressing(texture) >> 12) & 0xF;
+  return v != 0 ? v : RwTextureGetAddressingU(texture);
+}
+
 RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture) {
   return texture ? texture->dict : nullptr;
 }

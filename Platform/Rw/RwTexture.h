@@ -29,6 +29,10 @@ const RwChar* RwTextureGetMaskName(const RwTexture* texture);
 // Filter in bits 0-7, U addressing in bits 8-11, V in bits 12-15 (the texture chunk's word).
 RwTexture* RwTextureSetFilterAddressing(RwTexture* texture, RwUInt32 filterAddressing);
 RwUInt32 RwTextureGetFilterAddressing(const RwTexture* texture);
+// The word's parts as render-state values; a V addressing of 0 takes the U addressing.
+RwUInt32 RwTextureGetFilterMode(const RwTexture* texture);
+RwUInt32 RwTextureGetAddressingU(const RwTexture* texture);
+RwUInt32 RwTextureGetAddressingV(const RwTexture* texture);
 RwTexDictionary* RwTextureGetDictionary(const RwTexture* texture);
 // Finds the texture by name in the current dictionary and takes a reference; null when absent.
 RwTexture* RwTextureRead(const RwChar* name, const RwChar* maskName);

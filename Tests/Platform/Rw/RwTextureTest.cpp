@@ -37,6 +37,20 @@ TEST(RwTextureTest, ReferencesKeepATextureAndItsRasterAlive) {
   RwTexDictionarySetCurrent(old);
 }
 
+TEST(RwTextureTest, FilterAndAddressingWordSplitsWithVFallingBackToU) {
+  struct Case {
+    RwUInt32 word, filter, u, v;
+  } cases[] = {{0x1102, 2, 1, 1}, {0x3201, 1, 2, 3}, {0x0306, 6, 3, 3}, {0x10004, 4, 0, 0}};
+  RwTexture* t = Named("w");
+  for (const Case& c : cases) {
+    RwTextureSetFilterAddressing(t, c.word);
+    EXPECT_EQ(RwTextureGetFilterMode(t), c.filter) << std::hex << c.word;
+    EXPECT_EQ(RwTextureGetAddressingU(t), c.u) << std::hex << c.word;
+    EXPECT_EQ(RwTextureGetAddressingV(t), c.v) << std::hex << c.word;
+  }
+  RwTextureDestroy(t);
+}
+
 TEST(RwTextureTest, AddMovesBetweenDictionariesAndVisitsSurviveMoves) {
   RwTexDictionary* a = RwTexDictionaryCreate();
   RwTexDictionary* b = RwTexDictionaryCreate();
