@@ -58,6 +58,23 @@ void VkeShellScreenClear(int32_t imageFlag, int32_t zFlag);
 void VkeShellScreenRefresh();
 void ShellScreenDestroy();
 
+// ===================== Screen, error console, reset and sleep (used by other modules)
+
+struct RwRaster;
+// The screen camera's frame-buffer / depth raster; null without a screen camera.
+RwRaster* VkiShellScreenRasterImageGet();
+RwRaster* VkiShellScreenRasterZGet();
+// The error console: 32 rows, text in columns 0 to 70. Rows outside 0-31, negative columns and
+// null texts are ignored.
+void VkiShellConsoleClear();
+void VkiShellConsoleTextSet(int32_t row, int32_t column, const char* text);
+// A console restart, carried out after a later present once the card layer is idle (the
+// controllers' reset combination calls it too); nothing while resets are disabled.
+void ShellSysReset();
+// Blocks the calling thread for at least the given time (the disc-stream service threads).
+void VkiShellSysThreadSleep(uint32_t microseconds);
+void ShellSysMsgLog(const char* text);
+
 // The module table boot, register and quit walk; tests swap in a recording table (null restores).
 const ShellModuleRec_* ShellModuleTableGet();
 void ShellModuleTableSet(const ShellModuleRec_* table);

@@ -1,6 +1,7 @@
 // The shell record, shared by the shell's own files.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "Platform/RtCharset/RtCharset.h"
@@ -54,6 +55,75 @@ struct ShellRec_ {
 };
 
 extern ShellRec_ shell;
+
+// ===================== Screen
+
+// modeRw: how far the renderer start got, so that stopping undoes exactly that.
+constexpr uint32_t SHELL_MODE_RW_INIT = 0x1;
+constexpr uint32_t SHELL_MODE_RW_OPEN = 0x2;
+constexpr uint32_t SHELL_MODE_RW_START = 0x4;
+
+enum ShellFadeMode_ : int32_t {
+  SHELL_FADE_NONE = 0,
+  SHELL_FADE_IN = 1,  // the cover becoming transparent
+  SHELL_FADE_IN_DONE = 2,
+  SHELL_FADE_OUT = 3,  // the cover becoming opaque
+  SHELL_FADE_OUT_DONE = 4,
+};
+
+// Console text ends at column 70; columns 71 to 79 stay zero, so every row stays terminated.
+constexpr int SHELL_ERROR_TEXT_END = 71;
+
+// The shell's screen registrations (called by ShellRegister).
+void ShellScreenRegister();
+
+int32_t ShellSysVideoModeSet();
+void ShellSysRuntimeBoot();
+int32_t ShellScreenCreate();
+int32_t ShellScreenRastersCreate();
+void ShellScreenRastersDestroy();
+// The fade's step for this refresh (inside the screen camera's pass); may fire a done event.
+void ShellScreenFadeRefresh();
+
+// Drawing on the screen camera (ShellScreenSys.Gcn.cpp): passes, the cover, the console rows.
+void ShellScreenSysBegin(RwCamera* camera);
+void ShellScreenSysEnd(RwCamera* camera);
+void ShellScreenSysCoverDraw(RwRGBA color);
+void ShellScreenSysConsolePrint();
+// Present the screen camera's frame-buffer raster, if it has one, and handle the reset.
+void ShellScreenSysPresent(RwCamera* camera);
+
+// ===================== Reset (ShellResetSys.Gcn.cpp)
+
+constexpr uint32_t SHELL_SYS_RESET_RESTART = 0x1;
+constexpr uint32_t SHELL_SYS_RESET_MENU = 0x2;
+constexpr uint32_t SHELL_SYS_RESET_PENDING = 0xFFFF;  // the low 16 bits: requests
+constexpr uint32_t SHELL_SYS_RESET_DISABLED = 0x10000;
+constexpr uint32_t SHELL_SYS_RESET_HELD = 0x20000;
+
+// Set by the reset callback from interrupt context and changed by the main thread without a
+// lock, hence atomic read-modify-writes on both sides.
+extern std::atomic<uint32_t> shellSysResetFlag;
+
+void ShellSysRasterShow(RwRaster* raster);
+void ShellSysResetCallback();
+void ShellSysIplReset();
+void ShellSysResetDisable();
+void ShellSysResetEnable();
+void ShellSysResetHold();
+void ShellSysResetActivate();
+int32_t ShellSysRestartedChk();
+// The memory-card layer's idle answer, read at every present. The card module has no idle check
+// yet, so the default source always answers idle; tests install their own (null restores).
+using ShellSysCardIdleChkFn = int32_t (*)();
+void ShellSysCardIdleChkSet(ShellSysCardIdleChkFn fn);
+// Writes the last presented frame where the host's screenshot option asks, if it does.
+void ShellSysScreenshotWrite();
+
+// ===================== Thread sleep (ShellSys.Gcn.cpp)
+
+// Timer ticks of a sleep, in 64 bits: microseconds x timer clock / 10^6.
+int64_t ShellSysSleepTicks(uint32_t microseconds);
 
 // Set or clear the disc-error latch from the world's load-error code (halting or resuming rumble
 // and disc streams on the transitions).

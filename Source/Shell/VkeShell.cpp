@@ -135,4 +135,5 @@ void ShellRegister() {
   VkiScriptCallInReg(VkeShellLogFlagsSet, "VkgShellLogFlagsSet", "I");
   VkiScriptCallInReg(VkeShellLogTextAdd, "VkgShellLogTextAdd", "s");
   ShellMemRegister();
+  ShellScreenRegister();
 }

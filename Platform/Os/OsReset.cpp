@@ -1,0 +1,58 @@
+// The reset button, its callback and the system reset on the host.
+#include "Platform/Os/OsReset.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+// Atomics because presses arrive from signal handlers and the window thread.
+std::atomic<int32_t> gResetButton{0};
+std::atomic<OSResetCallback> gResetCallback{nullptr};
+OSHostResetHook gResetHook = nullptr;
+uint32_t gResetCode = 0;
+static_assert(std::atomic<int32_t>::is_always_lock_free && std::atomic<OSResetCallback>::is_always_lock_free,
+              "a signal handler presses the button");
+}  // namespace
+
+OSResetCallback OSSetResetCallback(OSResetCallback callback) {
+  return gResetCallback.exchange(callback);
+}
+
+BOOL OSGetResetButtonState() {
+  return gResetButton.load();
+}
+
+uint32_t OSGetResetCode() {
+  return gResetCode;
+}
+
+void OSHostResetButtonSet(BOOL pressed) {
+  if (!pressed) {
+    gResetButton.store(0);
+    return;
+  }
+  gResetButton.store(1);
+  if (OSResetCallback cb = gResetCallback.load(); cb != nullptr) cb();
+  gResetButton.store(0);
+}
+
+void OSHostResetButtonHold(BOOL held) {
+  gResetButton.store(held ? 1 : 0);
+}
+
+void OSHostResetHookSet(OSHostResetHook hook) {
+  gResetHook = hook;
+}
+
+void OSHostResetCodeSet(uint32_t code) {
+  gResetCode = code;
+}
+
+// The console reboots without freeing anything, so the host ends without exit handlers (which
+// would report every live object as leaked); buffered output is flushed first.
+void OSResetSystem(int32_t reset, uint32_t resetCode, BOOL) {
+  if (gResetHook != nullptr) gResetHook(reset, resetCode);
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
