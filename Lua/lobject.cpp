@@ -9,6 +9,7 @@
 
 #include "Lua/ldo.h"
 #include "Lua/lstring.h"
+#include "Source/Common/Saturate.h"
 
 const TObject luaO_nilobject = {LUA_TNIL, {nullptr}};
 
@@ -101,7 +102,7 @@ int luaO_str2d(const char* s, lua_Number* result) {
 // Integers below 100000 are what "%.5g" prints digit for digit, so they skip printf.
 void luaO_num2str(lua_Number n, char* buff) {
   if (n > -100000 && n < 100000 && !(n == 0 && std::signbit(n))) {
-    int i = static_cast<int>(n);  // in range: exact truncation
+    int i = VkSatS32(n);  // in range: exact truncation
     if (static_cast<lua_Number>(i) == n) {
       char digits[8];
       int len = 0;

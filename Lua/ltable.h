@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Lua/lobject.h"
+#include "Source/Common/Saturate.h"
 
 const TObject* luaH_getnum(Table* t, int key);
 TObject* luaH_setnum(lua_State* L, Table* t, int key);
@@ -27,6 +28,6 @@ inline TObject* luaH_arrayslot(const Table* t, const TObject* key) {
   if (!ttisnumber(key)) return nullptr;
   lua_Number n = nvalue(key);
   if (!(n >= 1 && n <= static_cast<lua_Number>(t->sizearray))) return nullptr;  // also refuses NaN
-  int k = static_cast<int>(n);  // in range, so the conversion is exact
+  int k = VkSatS32(n);  // in range, so the conversion is exact
   return static_cast<lua_Number>(k) == n ? &t->array[k - 1] : nullptr;
 }

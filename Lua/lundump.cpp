@@ -11,6 +11,7 @@
 #include "Lua/lmem.h"
 #include "Lua/lopcodes.h"
 #include "Lua/lstring.h"
+#include "Source/Common/Saturate.h"
 
 namespace {
 
@@ -215,7 +216,7 @@ void LoadHeader(LoadState* S) {
   TestSize(S, SIZE_C, "C");
   TestSize(S, LUAC_SIZE_NUMBER, "number");
   lua_Number x = LoadNumber(S);
-  if (static_cast<long>(x) != static_cast<long>(static_cast<lua_Number>(LUAC_TESTNUMBER)))
+  if (VkSaturate<long>(x) != VkSaturate<long>(static_cast<lua_Number>(LUAC_TESTNUMBER)))
     error(S, "unknown number format");
 }
 

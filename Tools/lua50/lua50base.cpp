@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Source/Common/Saturate.h"
 #include "Tools/lua50/lua50lib.h"
 
 namespace {
@@ -134,7 +135,7 @@ int luaB_ipairs(lua_State* L) {
   }
   i++;  // next value
   lua_pushnumber(L, i);
-  lua_rawgeti(L, 1, static_cast<int>(i));
+  lua_rawgeti(L, 1, VkSatS32(i));
   return lua_isnil(L, -1) ? 0 : 2;
 }
 
