@@ -11,6 +11,7 @@ RwGlobals gGlobals = {nullptr, nullptr, {RwRenderStateSet, RwRenderStateGet}};
 RwEngineStage_ gStage = RW_STAGE_NONE;
 RwInt32 gCurrentMode = 0;
 RwUInt32 gMinRetrace = 1;
+RwInt32 gInitCount = 0;
 
 // The console's 640 x 480 modes; the 32-bit exclusive one is what the shell asks for.
 const RwVideoMode kModes[] = {
@@ -35,6 +36,7 @@ RwBool RwEngineInit(const RwMemoryFunctions* memFuncs, RwUInt32, RwUInt32) {
   if (!Step("RwEngineInit", RW_STAGE_NONE, RW_STAGE_INIT)) return FALSE;
   if (memFuncs != nullptr) *RwOsGetMemoryInterface() = *memFuncs;
   gCurrentMode = 0;
+  ++gInitCount;
   return TRUE;
 }
 
@@ -59,6 +61,10 @@ RwBool RwEngineClose() {
 RwBool RwEngineTerm() {
   return Step("RwEngineTerm", RW_STAGE_INIT, RW_STAGE_NONE);
 }
+RwInt32 RwEngineHostInitCount() {
+  return gInitCount;
+}
+
 RwEngineStage_ RwEngineHostStage() {
   return gStage;
 }

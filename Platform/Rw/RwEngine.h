@@ -36,6 +36,8 @@ RwBool RwEngineStop();
 RwBool RwEngineClose();
 RwBool RwEngineTerm();
 RwEngineStage_ RwEngineHostStage();
+// How many times the engine was initialised (plugins attach once per initialisation).
+RwInt32 RwEngineHostInitCount();
 
 RwInt32 RwEngineGetNumVideoModes();
 RwVideoMode* RwEngineGetVideoModeInfo(RwVideoMode* modeinfo, RwInt32 modeIndex);

@@ -14,7 +14,7 @@ const char* const kPlugins[] = {
     "RpLODAtomicPluginAttach", "RpUserDataPluginAttach",
 };
 constexpr int kPluginCount = sizeof kPlugins / sizeof kPlugins[0];
-bool gAttached[kPluginCount];
+RwInt32 gAttachedAt[kPluginCount];  // the engine initialisation each plugin last attached in
 
 int IndexOf(const char* name) {
   for (int i = 0; i < kPluginCount; ++i) {
@@ -26,7 +26,7 @@ int IndexOf(const char* name) {
 // Plugins attach after init and before open, as the console's renderer requires.
 RwBool Attach(int index) {
   if (RwEngineHostStage() != RW_STAGE_INIT || RwHostFailCheck(kPlugins[index])) return FALSE;
-  gAttached[index] = true;
+  gAttachedAt[index] = RwEngineHostInitCount();
   return TRUE;
 }
 
@@ -65,5 +65,6 @@ RwBool RpUserDataPluginAttach() {
 
 RwBool RwHostPluginIsAttached(const char* attachName) {
   int i = attachName != nullptr ? IndexOf(attachName) : -1;
-  return i >= 0 && gAttached[i] && RwEngineHostStage() != RW_STAGE_NONE ? TRUE : FALSE;
+  bool current = i >= 0 && gAttachedAt[i] == RwEngineHostInitCount();
+  return current && RwEngineHostStage() != RW_STAGE_NONE ? TRUE : FALSE;
 }

@@ -79,6 +79,10 @@ TEST_F(RwEngineTest, PluginsAttachBetweenInitAndOpenAndCanBeMadeToFail) {
   EXPECT_FALSE(RwHostPluginIsAttached("RpSkinPluginAttach"));
   ASSERT_TRUE(RwEngineOpen(nullptr));
   EXPECT_FALSE(RpUserDataPluginAttach());
+  RwEngineClose();
+  RwEngineTerm();
+  ASSERT_TRUE(RwEngineInit(nullptr, 1, 0));
+  EXPECT_FALSE(RwHostPluginIsAttached("RpWorldPluginAttach"));  // each initialisation attaches again
 }
 
 // Every allocation goes through the memory interface, with the hint naming the object kind.
