@@ -4,6 +4,8 @@
 #include "Lua/lparser.h"
 
 Proto* luaY_parser(lua_State* L, ZIO* z, Mbuffer*) {
-  luaO_pushfstring(L, "%s: parser not built", zname(z));
+  char name[LUA_IDSIZE];
+  luaO_chunkid(name, zname(z), LUA_IDSIZE);
+  luaO_pushfstring(L, "%s: parser not built", name);
   luaD_throw(L, LUA_ERRSYNTAX);
 }
