@@ -29,7 +29,11 @@ RwBool Draw(RwPrimitiveType type, const RwIm2DVertex* vertices, const RwImVertex
   if (!RwRzContextBuild(&ctx)) return FALSE;
   auto at = [&](RwInt32 i) { return Screen(ctx, vertices[indices ? indices[i] : i]); };
   RwRzAssemble(
-      type, count, [&](RwInt32 a, RwInt32 b, RwInt32 c) { RwRzTriangle(ctx, at(a), at(b), at(c)); },
+      type, count,
+      [&](RwInt32 a, RwInt32 b, RwInt32 c, RwInt32 p) {
+        const RwIm2DVertex& f = vertices[indices ? indices[p] : p];
+        RwRzTriangle(ctx, at(a), at(b), at(c), {f.r, f.g, f.b, f.a});
+      },
       [&](RwInt32 a, RwInt32 b) { RwRzLine(ctx, at(a), at(b)); });
   return TRUE;
 }

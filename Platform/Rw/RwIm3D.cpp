@@ -129,12 +129,12 @@ RwRzVertex Project(const RwRzContext& ctx, const RwCamera* c, const ViewVertex& 
   return o;
 }
 
-void DrawPolygon(const RwRzContext& ctx, ViewVertex* poly, int n) {
+void DrawPolygon(const RwRzContext& ctx, ViewVertex* poly, int n, RwRGBA flat) {
   const RwCamera* c = gBatch.camera;
   n = ClipPolygon(c, poly, n);
   RwRzVertex s[kMaxPoly];
   for (int i = 0; i < n; ++i) s[i] = Project(ctx, c, poly[i]);
-  for (int i = 1; i + 1 < n; ++i) RwRzTriangle(ctx, s[0], s[i], s[i + 1]);
+  for (int i = 1; i + 1 < n; ++i) RwRzTriangle(ctx, s[0], s[i], s[i + 1], flat);
 }
 
 void DrawSegment(const RwRzContext& ctx, ViewVertex a, ViewVertex b) {
@@ -169,9 +169,10 @@ RwBool Draw(RwPrimitiveType type, const RwImVertexIndex* indices, RwInt32 count)
   auto at = [&](RwInt32 i) { return gBatch.view[indices ? indices[i] : i]; };
   RwRzAssemble(
       type, count,
-      [&](RwInt32 a, RwInt32 b, RwInt32 c) {
+      [&](RwInt32 a, RwInt32 b, RwInt32 c, RwInt32 p) {
         ViewVertex poly[kMaxPoly] = {at(a), at(b), at(c)};
-        DrawPolygon(ctx, poly, 3);
+        const ViewVertex& f = gBatch.view[indices ? indices[p] : p];
+        DrawPolygon(ctx, poly, 3, RwRzColour(f.r, f.g, f.b, f.a));
       },
       [&](RwInt32 a, RwInt32 b) { DrawSegment(ctx, at(a), at(b)); });
   return TRUE;

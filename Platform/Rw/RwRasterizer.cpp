@@ -90,11 +90,6 @@ bool Culled(RwInt32 cull, int64_t area) {
   return false;
 }
 
-RwRGBA FlatColour(const RwRzVertex& v) {
-  auto c = [](RwReal f) { return RwUInt8(f <= 0.0f ? 0 : (f >= 255.0f ? 255 : VkSatS32(f + 0.5f))); };
-  return {c(v.r), c(v.g), c(v.b), c(v.a)};
-}
-
 // A triangle ready to scan: edges in winding order with vertex k opposite edge k.
 struct Triangle {
   Setup s;
@@ -107,13 +102,13 @@ struct Triangle {
 };
 
 bool Prepare(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
-             Triangle* t) {
+             RwRGBA flat, Triangle* t) {
+  t->flat = flat;
   const RwRzVertex* v[3] = {&a, &b, &c};
   int64_t x[3], y[3];
   for (int i = 0; i < 3; ++i) x[i] = Snap(v[i]->x), y[i] = Snap(v[i]->y);
   int64_t area = (x[1] - x[0]) * (y[2] - y[0]) - (y[1] - y[0]) * (x[2] - x[0]);
   if (area == 0 || Culled(ctx.cull, area)) return false;
-  t->flat = FlatColour(a);
   if (area < 0) {
     std::swap(v[1], v[2]), std::swap(x[1], x[2]), std::swap(y[1], y[2]);
     area = -area;
@@ -155,17 +150,23 @@ void ScanRow(const RwRzContext& ctx, const Triangle& t, RwInt32 py) {
   }
 }
 
-void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c) {
+void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
+          RwRGBA flat) {
   Triangle t;
-  if (!Prepare(ctx, a, b, c, &t)) return;
+  if (!Prepare(ctx, a, b, c, flat, &t)) return;
   for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, py);
 }
 
 }  // namespace
 
-void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c) {
+RwRGBA RwRzColour(RwReal r, RwReal g, RwReal b, RwReal a) {
+  auto c = [](RwReal f) { return RwUInt8(f <= 0.0f ? 0 : (f >= 255.0f ? 255 : VkSatS32(f + 0.5f))); };
+  return {c(r), c(g), c(b), c(a)};
+}
+
+void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
+                  RwRGBA flat) {
   RwRzVertex in[3] = {a, b, c}, out[kRwRzMaxClip];
   int n = RwRzClipGuard(ctx, in, 3, out);
-  // Fan order keeps the first vertex first, so flat shading still takes the original first colour.
-  for (int i = 1; i + 1 < n; ++i) Scan(ctx, out[0], out[i], out[i + 1]);
+  for (int i = 1; i + 1 < n; ++i) Scan(ctx, out[0], out[i], out[i + 1], flat);
 }

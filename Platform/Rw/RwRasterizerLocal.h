@@ -49,7 +49,10 @@ bool RwRzTextureHasAlpha(const RwRaster* raster);
 RwRGBA RwRzSample(const RwRzTexture& texture, RwReal u, RwReal v);
 
 // Guard-band clipped, then rasterized.
-void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c);
+// flat is the colour flat shading gives the whole triangle (its provoking vertex's).
+void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
+                  RwRGBA flat);
+RwRGBA RwRzColour(RwReal r, RwReal g, RwReal b, RwReal a);
 void RwRzLine(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b);
 // Pixel pipeline: depth test, colour, texture, alpha test, fog, blend, writes.
 void RwRzPixel(const RwRzContext& ctx, RwInt32 x, RwInt32 y, const RwRzVertex& attributes,
@@ -60,18 +63,19 @@ constexpr int kRwRzMaxClip = 16;
 int RwRzClipGuard(const RwRzContext& ctx, const RwRzVertex* in, int count, RwRzVertex* out);
 RwRzVertex RwRzLerp(const RwRzVertex& a, const RwRzVertex& b, RwReal t);
 
-// Calls emit(i0, i1, i2) per triangle or emit(i0, i1) per line of a primitive of count vertices.
+// Calls tri(i0, i1, i2, provoking) per triangle or line(i0, i1) per line of a primitive of count
+// vertices; the provoking vertex gives a flat-shaded triangle its colour.
 template <typename Tri, typename Line>
 void RwRzAssemble(RwPrimitiveType type, RwInt32 count, Tri tri, Line line) {
   switch (type) {
     case rwPRIMTYPETRILIST:
-      for (RwInt32 i = 0; i + 2 < count; i += 3) tri(i, i + 1, i + 2);
+      for (RwInt32 i = 0; i + 2 < count; i += 3) tri(i, i + 1, i + 2, i);
       break;
     case rwPRIMTYPETRISTRIP:  // odd triangles swap their first two vertices to keep the winding
-      for (RwInt32 i = 0; i + 2 < count; ++i) (i & 1) ? tri(i + 1, i, i + 2) : tri(i, i + 1, i + 2);
+      for (RwInt32 i = 0; i + 2 < count; ++i) (i & 1) ? tri(i + 1, i, i + 2, i) : tri(i, i + 1, i + 2, i);
       break;
     case rwPRIMTYPETRIFAN:
-      for (RwInt32 i = 1; i + 1 < count; ++i) tri(0, i, i + 1);
+      for (RwInt32 i = 1; i + 1 < count; ++i) tri(0, i, i + 1, i);
       break;
     case rwPRIMTYPELINELIST:
       for (RwInt32 i = 0; i + 1 < count; i += 2) line(i, i + 1);

@@ -88,6 +88,13 @@ TEST(RwImmediateTest, CullingFollowsScreenWindingAndFlatShadingTakesTheFirstVert
   EXPECT_EQ(scene.At(2, 2).red, 0);  // back face culled
   RwIm2DRenderPrimitive(rwPRIMTYPETRILIST, clockwise, 3);
   EXPECT_EQ(RwRGBAPack(scene.At(5, 5)), RwRGBAPack(red));  // flat: the first vertex's colour
+  // In a strip, triangle i takes vertex i's colour, also where its winding was swapped.
+  RwRenderStateSet(rwRENDERSTATECULLMODE, rwCULLMODECULLNONE);
+  RwRGBA green = {0, 255, 0, 255}, white = {255, 255, 255, 255};
+  RwIm2DVertex strip[4] = {V2(0, 0, red), V2(0, 16, green), V2(16, 0, blue), V2(16, 16, white)};
+  RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, strip, 4);
+  EXPECT_EQ(RwRGBAPack(scene.At(2, 2)), RwRGBAPack(red));
+  EXPECT_EQ(RwRGBAPack(scene.At(13, 13)), RwRGBAPack(green));
 }
 
 TEST(RwImmediateTest, DepthTestKeepsTheNearerSurfaceUnlessWritesAreOff) {
