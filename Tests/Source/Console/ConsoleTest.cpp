@@ -15,6 +15,7 @@
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Tests/Source/Map/MapTestPass.h"
+#include "Tests/Source/Script/ScriptTestFixture.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrConsole.h"
 #include "Tools/MbrWriter/MbrRenderState.h"
@@ -37,35 +38,53 @@ std::string LogText(uint32_t row) {
   return std::string(ConsoleGet(kConsole)->log[row]);
 }
 
+// The console of these tests, with its render-state bundle, from one member file.
+void FixtureConsoleLoad() {
+  VkiWorldMbrDestroyAll();
+  VkeShellModeSet(SHELL_MODE_RUN);
+  VkiRenderStateModuleBoot();
+  VkiConsoleModuleBoot();
+  ASSERT_TRUE(RtCharsetOpen());
+  MbrMember m(VKE_MODULE_ID_CONSOLE);
+  m.RefList({kRtti, kState});
+  MbrRenderStateIo state;
+  state.guid = kState;
+  state.State(10, rwBLENDONE);
+  MbrRenderStateRecord(m, state);
+  MbrConsoleIo io;
+  io.guid = kConsole;
+  io.rttiId = 0;
+  io.stateId = 1;
+  MbrConsoleRecord(m, io);
+  MbrData bytes = m.Bytes();
+  ASSERT_EQ(MemberBytesLoad(kFile, bytes), bytes.size());
+  ASSERT_NE(ConsoleGet(kConsole), nullptr);
+}
+
+void FixtureConsoleUnload() {
+  RwHostDrawLogEnable(FALSE);
+  RwHostDrawLogClear();
+  VkiWorldMbrDestroyAll();
+  RtCharsetClose();
+  RwHostFailClear();
+}
+
 class ConsoleTest : public ::testing::Test {
  protected:
+  void SetUp() override { FixtureConsoleLoad(); }
+  void TearDown() override { FixtureConsoleUnload(); }
+};
+
+class ConsoleScriptTest : public ScriptFixture {
+ protected:
   void SetUp() override {
-    VkiWorldMbrDestroyAll();
-    VkeShellModeSet(SHELL_MODE_RUN);
-    VkiRenderStateModuleBoot();
-    VkiConsoleModuleBoot();
-    ASSERT_TRUE(RtCharsetOpen());
-    MbrMember m(VKE_MODULE_ID_CONSOLE);
-    m.RefList({kRtti, kState});
-    MbrRenderStateIo state;
-    state.guid = kState;
-    state.State(10, rwBLENDONE);
-    MbrRenderStateRecord(m, state);
-    MbrConsoleIo io;
-    io.guid = kConsole;
-    io.rttiId = 0;
-    io.stateId = 1;
-    MbrConsoleRecord(m, io);
-    MbrData bytes = m.Bytes();
-    ASSERT_EQ(MemberBytesLoad(kFile, bytes), bytes.size());
-    ASSERT_NE(ConsoleGet(kConsole), nullptr);
+    ScriptFixture::SetUp();
+    FixtureConsoleLoad();
+    VkiConsoleModuleRegister();
   }
   void TearDown() override {
-    RwHostDrawLogEnable(FALSE);
-    RwHostDrawLogClear();
-    VkiWorldMbrDestroyAll();
-    RtCharsetClose();
-    RwHostFailClear();
+    FixtureConsoleUnload();
+    ScriptFixture::TearDown();
   }
 };
 
@@ -109,7 +128,7 @@ TEST_F(ConsoleTest, TextSetWritesFromTheColumnUpToColumn70WithoutTheTerminator) 
       {70, 1, "xyz", Blank().substr(0, 70) + "x" + '\0'},
       {68, 2, "long text", Blank().substr(0, 68) + "lon" + '\0'},
       {71, 3, "never", Blank() + '\0'},
-      {0x80000000u, 4, "negative arrives huge", Blank() + '\0'},
+      {0x80000000u, 4, "a huge column", Blank() + '\0'},
       {5, 5, "", Blank() + '\0'},
   };
   for (const Case& c : cases) {
@@ -254,6 +273,13 @@ TEST_F(ConsoleTest, EachConsoleHasItsOwnCharsetAndDestroyReleasesIt) {
   EXPECT_EQ(ConsoleGet(0x720)->guidState, 0u);  // reference index -1: none
   VkiWorldMbrDestroyAll();
   EXPECT_EQ(RwRasterHostLiveCount(), rasters - 1);
+}
+
+// Column and row are unsigned letters: a negative script value arrives as 0 (1793 is the console).
+TEST_F(ConsoleScriptTest, NegativeColumnAndRowFromAScriptWriteAtZero) {
+  ASSERT_EQ(Run("VkgConsoleTextSet(1793, -5, -3, 'neg') VkgConsoleLogTextAdd(1793, 'line')"), 0);
+  EXPECT_EQ(DebugRow(0).substr(0, 4), "neg ");
+  EXPECT_EQ(LogText(0), "line");
 }
 
 }  // namespace
