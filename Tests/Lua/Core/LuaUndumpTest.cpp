@@ -151,6 +151,22 @@ TEST(LuaUndump, CorruptPrototypesAreRefusedByTheVerifier) {
   }
 }
 
+// Nesting is bounded, so a hostile chunk cannot exhaust the host stack while loading.
+TEST(LuaUndump, DeeplyNestedPrototypesAreRefused) {
+  ProtoSpec leaf;
+  leaf.code = {ABC(OP_RETURN, 0, 1, 0)};
+  for (int depth = 0; depth < 300; depth++) {
+    ProtoSpec outer;
+    outer.p = {leaf};
+    outer.code = {ABC(OP_RETURN, 0, 1, 0)};
+    leaf = outer;
+  }
+  State s;
+  int status;
+  EXPECT_EQ(LoadMessage(s.L, BuildChunk(leaf, true), &status), "bad code in bad.luac");
+  EXPECT_EQ(status, LUA_ERRRUN);
+}
+
 // Counts and sizes are checked against what is left before anything is allocated.
 TEST(LuaUndump, HugeCountsAreRefusedBeforeAllocating) {
   State s;
