@@ -268,6 +268,9 @@ void luaV_concat(lua_State* L, int total, int last) {
 
 #define dojump(pc, i) ((pc) += (i))
 
+// One handler of the dispatch table.
+#define vmcase(op) L_##op:
+
 #define vmbreak                   \
   {                               \
     i = *pc++;                    \
@@ -321,330 +324,343 @@ reentry:  // entry point
   base = L->base;
 execute:
   vmbreak;
-L_OP_MOVE:
-  setobjs2s(ra, RB(i));
-  vmbreak;
-L_OP_LOADK:
-  setobj2s(ra, KBx(i));
-  vmbreak;
-L_OP_LOADBOOL:
-  setbvalue(ra, GETARG_B(i));
-  if (GETARG_C(i)) pc++;  // skip next instruction (if C)
-  vmbreak;
-L_OP_LOADNIL : {
-  TObject* rb = RB(i);
-  do {
-    setnilvalue(rb--);
-  } while (rb >= ra);
-  vmbreak;
-}
-L_OP_GETUPVAL:
-  setobj2s(ra, cl->upvals[GETARG_B(i)]->v);
-  vmbreak;
-L_OP_GETGLOBAL : {
-  TObject* rb = const_cast<TObject*>(KBx(i));
-  if (ttistable(&cl->g)) {
-    const TObject* v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
-    if (!ttisnil(v) || fasttm(L, hvalue(&cl->g)->metatable, TM_INDEX) == nullptr) {
-      setobj2s(ra, v);
-      vmbreak;
-    }
-  }
-  Protect(luaV_gettable(L, &cl->g, rb, ra));
-  vmbreak;
-}
-L_OP_GETTABLE : {
-  StkId rb = RB(i);
-  TObject* rc = const_cast<TObject*>(RKC(i));
-  if (ttistable(rb)) {
-    Table* h = hvalue(rb);
-    const TObject* v = luaH_arrayslot(h, rc);
-    if (v == nullptr) v = ttisstring(rc) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
-    if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-      setobj2s(ra, v);
-      vmbreak;
-    }
-  }
-  Protect(luaV_gettable(L, rb, rc, ra));
-  vmbreak;
-}
-L_OP_SETGLOBAL:
-  Protect(luaV_settable(L, &cl->g, const_cast<TObject*>(KBx(i)), ra));
-  vmbreak;
-L_OP_SETUPVAL:
-  setobj(cl->upvals[GETARG_B(i)]->v, ra);
-  vmbreak;
-L_OP_SETTABLE : {
-  TObject* rb = const_cast<TObject*>(RKB(i));
-  TObject* rc = const_cast<TObject*>(RKC(i));
-  if (ttistable(ra) && hvalue(ra)->metatable == nullptr) {  // no __newindex possible
-    TObject* slot = luaH_arrayslot(hvalue(ra), rb);
-    if (slot != nullptr) {
-      hvalue(ra)->flags = 0;
-      setobj2t(slot, rc);
-      vmbreak;
-    }
-    Protect(setobj2t(luaH_set(L, hvalue(ra), rb), rc));
+  vmcase(OP_MOVE) {
+    setobjs2s(ra, RB(i));
     vmbreak;
   }
-  Protect(luaV_settable(L, ra, rb, rc));
-  vmbreak;
-}
-L_OP_NEWTABLE : {
-  int b = luaO_fb2int(GETARG_B(i));
-  int c = GETARG_C(i);
-  // The sizes are only hints; a hostile chunk cannot ask for huge blocks.
-  if (b > (1 << 16)) b = 1 << 16;
-  if (c > 16) c = 16;
-  Protect(sethvalue(ra, luaH_new(L, b, c)); luaC_checkGC(L));
-  vmbreak;
-}
-L_OP_SELF : {
-  StkId rb = RB(i);
-  TObject* rc = const_cast<TObject*>(RKC(i));
-  TObject obj = *rb;
-  setobjs2s(ra + 1, &obj);
-  if (ttistable(&obj)) {
-    Table* h = hvalue(&obj);
-    const TObject* v = luaH_get(h, rc);
-    if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
-      setobj2s(ra, v);
+  vmcase(OP_LOADK) {
+    setobj2s(ra, KBx(i));
+    vmbreak;
+  }
+  vmcase(OP_LOADBOOL) {
+    setbvalue(ra, GETARG_B(i));
+    if (GETARG_C(i)) pc++;  // skip next instruction (if C)
+    vmbreak;
+  }
+  vmcase(OP_LOADNIL) {
+    TObject* rb = RB(i);
+    do {
+      setnilvalue(rb--);
+    } while (rb >= ra);
+    vmbreak;
+  }
+  vmcase(OP_GETUPVAL) {
+    setobj2s(ra, cl->upvals[GETARG_B(i)]->v);
+    vmbreak;
+  }
+  vmcase(OP_GETGLOBAL) {
+    TObject* rb = const_cast<TObject*>(KBx(i));
+    if (ttistable(&cl->g)) {
+      const TObject* v = luaH_getstr(hvalue(&cl->g), tsvalue(rb));
+      if (!ttisnil(v) || fasttm(L, hvalue(&cl->g)->metatable, TM_INDEX) == nullptr) {
+        setobj2s(ra, v);
+        vmbreak;
+      }
+    }
+    Protect(luaV_gettable(L, &cl->g, rb, ra));
+    vmbreak;
+  }
+  vmcase(OP_GETTABLE) {
+    StkId rb = RB(i);
+    TObject* rc = const_cast<TObject*>(RKC(i));
+    if (ttistable(rb)) {
+      Table* h = hvalue(rb);
+      const TObject* v = luaH_arrayslot(h, rc);
+      if (v == nullptr) v = ttisstring(rc) ? luaH_getstr(h, tsvalue(rc)) : luaH_get(h, rc);
+      if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+        setobj2s(ra, v);
+        vmbreak;
+      }
+    }
+    Protect(luaV_gettable(L, rb, rc, ra));
+    vmbreak;
+  }
+  vmcase(OP_SETGLOBAL) {
+    Protect(luaV_settable(L, &cl->g, const_cast<TObject*>(KBx(i)), ra));
+    vmbreak;
+  }
+  vmcase(OP_SETUPVAL) {
+    setobj(cl->upvals[GETARG_B(i)]->v, ra);
+    vmbreak;
+  }
+  vmcase(OP_SETTABLE) {
+    TObject* rb = const_cast<TObject*>(RKB(i));
+    TObject* rc = const_cast<TObject*>(RKC(i));
+    if (ttistable(ra) && hvalue(ra)->metatable == nullptr) {  // no __newindex possible
+      TObject* slot = luaH_arrayslot(hvalue(ra), rb);
+      if (slot != nullptr) {
+        hvalue(ra)->flags = 0;
+        setobj2t(slot, rc);
+        vmbreak;
+      }
+      Protect(setobj2t(luaH_set(L, hvalue(ra), rb), rc));
       vmbreak;
     }
+    Protect(luaV_settable(L, ra, rb, rc));
+    vmbreak;
   }
-  Protect(luaV_gettable(L, &obj, rc, ra));
-  vmbreak;
-}
-L_OP_ADD:
-  arith_op(+, TM_ADD);
-L_OP_SUB:
-  arith_op(-, TM_SUB);
-L_OP_MUL:
-  arith_op(*, TM_MUL);
-L_OP_DIV:
-  arith_op(/, TM_DIV);
-L_OP_POW:
-  Protect(Arith(L, ra, RKB(i), RKC(i), TM_POW));
-  vmbreak;
-L_OP_UNM : {
-  const TObject* rb = RB(i);
-  TObject temp;
-  if (tonumber(rb, &temp)) {
-    setnvalue(ra, -nvalue(rb));
-  } else {
-    TObject nilv;
-    setnilvalue(&nilv);
-    Protect(if (!call_binTM(L, RB(i), &nilv, ra, TM_UNM)) luaG_aritherror(L, RB(i), &nilv));
+  vmcase(OP_NEWTABLE) {
+    int b = luaO_fb2int(GETARG_B(i));
+    int c = GETARG_C(i);
+    // The sizes are only hints; a hostile chunk cannot ask for huge blocks.
+    if (b > (1 << 16)) b = 1 << 16;
+    if (c > 16) c = 16;
+    Protect(sethvalue(ra, luaH_new(L, b, c)); luaC_checkGC(L));
+    vmbreak;
   }
-  vmbreak;
-}
-L_OP_NOT : {
-  int res = l_isfalse(RB(i));  // next assignment may change this value
-  setbvalue(ra, res);
-  vmbreak;
-}
-L_OP_CONCAT : {
-  int b = GETARG_B(i);
-  int c = GETARG_C(i);
-  Protect(luaV_concat(L, c - b + 1, c); luaC_checkGC(L));
-  setobjs2s(RA(i), base + b);
-  vmbreak;
-}
-L_OP_JMP:
-  dojump(pc, GETARG_sBx(i));
-  vmbreak;
-L_OP_EQ : {
-  const TObject* rb = RKB(i);
-  const TObject* rc = RKC(i);
-  if (ttype(rb) != ttype(rc)) condjump(0);
-  if (ttisnumber(rb)) condjump(nvalue(rb) == nvalue(rc));
-  int res;
-  Protect(res = luaV_equalval(L, rb, rc));
-  condjump(res);
-}
-L_OP_LT : {
-  const TObject* rb = RKB(i);
-  const TObject* rc = RKC(i);
-  if (ttisnumber(rb) && ttisnumber(rc)) condjump(nvalue(rb) < nvalue(rc));
-  int res;
-  Protect(res = luaV_lessthan(L, rb, rc));
-  condjump(res);
-}
-L_OP_LE : {
-  const TObject* rb = RKB(i);
-  const TObject* rc = RKC(i);
-  if (ttisnumber(rb) && ttisnumber(rc)) condjump(nvalue(rb) <= nvalue(rc));
-  int res;
-  Protect(res = luaV_lessequal(L, rb, rc));
-  condjump(res);
-}
-L_OP_TEST : {
-  TObject* rb = RB(i);
-  if (l_isfalse(rb) == (GETARG_C(i) != 0)) {
-    pc++;
-  } else {
-    setobjs2s(ra, rb);
-    dojump(pc, GETARG_sBx(*pc) + 1);
-  }
-  vmbreak;
-}
-L_OP_CALL : {
-  int b = GETARG_B(i);
-  int nresults = GETARG_C(i) - 1;
-  if (b != 0)
-    L->top = ra + b;  // else previous instruction set top
-  else if (L->top <= ra)
-    L->top = ra + 1;
-  ci->savedpc = pc;
-  if (isLfunction(ra) && L->ci + 1 != L->end_ci) {  // Lua to Lua: enter the callee here
-    Proto* p = cl_l(clvalue(ra))->p;
-    if (!p->is_vararg && L->stack_last - ra > p->maxstacksize + 1) {
-      StkId nbase = ra + 1;
-      if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
-      ci = ++L->ci;
-      ci->func = ra;
-      ci->base = nbase;
-      ci->top = nbase + p->maxstacksize;
-      ci->savedpc = p->code;
-      ci->tailcalls = 0;
-      ci->nresults = nresults;
-      ci->isC = 0;
-      ci->isfresh = 0;
-      for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
-      L->top = ci->top;
-      L->base = base = nbase;
-      cl = cl_l(clvalue(ra));
-      k = p->k;
-      pc = p->code;
-      vmbreak;
+  vmcase(OP_SELF) {
+    StkId rb = RB(i);
+    TObject* rc = const_cast<TObject*>(RKC(i));
+    TObject obj = *rb;
+    setobjs2s(ra + 1, &obj);
+    if (ttistable(&obj)) {
+      Table* h = hvalue(&obj);
+      const TObject* v = luaH_get(h, rc);
+      if (!ttisnil(v) || fasttm(L, h->metatable, TM_INDEX) == nullptr) {
+        setobj2s(ra, v);
+        vmbreak;
+      }
     }
+    Protect(luaV_gettable(L, &obj, rc, ra));
+    vmbreak;
   }
-  StkId firstResult = luaD_precall(L, ra, nresults);
-  if (firstResult != nullptr) goto reentry;  // a Lua function: run it in this loop
-  // C function finished.
-  ci = L->ci;
-  if (nresults >= 0) L->top = ci->top;
-  base = L->base;
-  vmbreak;
-}
-L_OP_TAILCALL : {
-  int b = GETARG_B(i);
-  if (b != 0)
-    L->top = ra + b;  // else previous instruction set top
-  else if (L->top <= ra)
-    L->top = ra + 1;
-  ci->savedpc = pc;
-  if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
-  ptrdiff_t rar = savestack(L, ra);
-  StkId firstResult = luaD_precall(L, ra, LUA_MULTRET);
-  if (firstResult == nullptr) {  // it was a C function: its results are at ra..top
+  vmcase(OP_ADD) {
+    arith_op(+, TM_ADD);
+  }
+  vmcase(OP_SUB) {
+    arith_op(-, TM_SUB);
+  }
+  vmcase(OP_MUL) {
+    arith_op(*, TM_MUL);
+  }
+  vmcase(OP_DIV) {
+    arith_op(/, TM_DIV);
+  }
+  vmcase(OP_POW) {
+    Protect(Arith(L, ra, RKB(i), RKC(i), TM_POW));
+    vmbreak;
+  }
+  vmcase(OP_UNM) {
+    const TObject* rb = RB(i);
+    TObject temp;
+    if (tonumber(rb, &temp)) {
+      setnvalue(ra, -nvalue(rb));
+    } else {
+      TObject nilv;
+      setnilvalue(&nilv);
+      Protect(if (!call_binTM(L, RB(i), &nilv, ra, TM_UNM)) luaG_aritherror(L, RB(i), &nilv));
+    }
+    vmbreak;
+  }
+  vmcase(OP_NOT) {
+    int res = l_isfalse(RB(i));  // next assignment may change this value
+    setbvalue(ra, res);
+    vmbreak;
+  }
+  vmcase(OP_CONCAT) {
+    int b = GETARG_B(i);
+    int c = GETARG_C(i);
+    Protect(luaV_concat(L, c - b + 1, c); luaC_checkGC(L));
+    setobjs2s(RA(i), base + b);
+    vmbreak;
+  }
+  vmcase(OP_JMP) {
+    dojump(pc, GETARG_sBx(i));
+    vmbreak;
+  }
+  vmcase(OP_EQ) {
+    const TObject* rb = RKB(i);
+    const TObject* rc = RKC(i);
+    if (ttype(rb) != ttype(rc)) condjump(0);
+    if (ttisnumber(rb)) condjump(nvalue(rb) == nvalue(rc));
+    int res;
+    Protect(res = luaV_equalval(L, rb, rc));
+    condjump(res);
+  }
+  vmcase(OP_LT) {
+    const TObject* rb = RKB(i);
+    const TObject* rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) condjump(nvalue(rb) < nvalue(rc));
+    int res;
+    Protect(res = luaV_lessthan(L, rb, rc));
+    condjump(res);
+  }
+  vmcase(OP_LE) {
+    const TObject* rb = RKB(i);
+    const TObject* rc = RKC(i);
+    if (ttisnumber(rb) && ttisnumber(rc)) condjump(nvalue(rb) <= nvalue(rc));
+    int res;
+    Protect(res = luaV_lessequal(L, rb, rc));
+    condjump(res);
+  }
+  vmcase(OP_TEST) {
+    TObject* rb = RB(i);
+    if (l_isfalse(rb) == (GETARG_C(i) != 0)) {
+      pc++;
+    } else {
+      setobjs2s(ra, rb);
+      dojump(pc, GETARG_sBx(*pc) + 1);
+    }
+    vmbreak;
+  }
+  vmcase(OP_CALL) {
+    int b = GETARG_B(i);
+    int nresults = GETARG_C(i) - 1;
+    if (b != 0)
+      L->top = ra + b;  // else previous instruction set top
+    else if (L->top <= ra)
+      L->top = ra + 1;
+    ci->savedpc = pc;
+    if (isLfunction(ra) && L->ci + 1 != L->end_ci) {  // Lua to Lua: enter the callee here
+      Proto* p = cl_l(clvalue(ra))->p;
+      if (!p->is_vararg && L->stack_last - ra > p->maxstacksize + 1) {
+        StkId nbase = ra + 1;
+        if (L->top > nbase + p->numparams) L->top = nbase + p->numparams;  // drop extra arguments
+        ci = ++L->ci;
+        ci->func = ra;
+        ci->base = nbase;
+        ci->top = nbase + p->maxstacksize;
+        ci->savedpc = p->code;
+        ci->tailcalls = 0;
+        ci->nresults = nresults;
+        ci->isC = 0;
+        ci->isfresh = 0;
+        for (StkId st = L->top; st < ci->top; st++) setnilvalue(st);
+        L->top = ci->top;
+        L->base = base = nbase;
+        cl = cl_l(clvalue(ra));
+        k = p->k;
+        pc = p->code;
+        vmbreak;
+      }
+    }
+    StkId firstResult = luaD_precall(L, ra, nresults);
+    if (firstResult != nullptr) goto reentry;  // a Lua function: run it in this loop
+    // C function finished.
+    ci = L->ci;
+    if (nresults >= 0) L->top = ci->top;
     base = L->base;
-    ra = restorestack(L, rar);
+    vmbreak;
+  }
+  vmcase(OP_TAILCALL) {
+    int b = GETARG_B(i);
+    if (b != 0)
+      L->top = ra + b;  // else previous instruction set top
+    else if (L->top <= ra)
+      L->top = ra + 1;
+    ci->savedpc = pc;
+    if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
+    ptrdiff_t rar = savestack(L, ra);
+    StkId firstResult = luaD_precall(L, ra, LUA_MULTRET);
+    if (firstResult == nullptr) {  // it was a C function: its results are at ra..top
+      base = L->base;
+      ra = restorestack(L, rar);
+      goto doreturn;
+    }
+    // Tail call: put the new frame in place of the previous one.
+    CallInfo* cur = L->ci - 1;  // the frame being replaced
+    StkId func = L->ci->func;
+    StkId pfunc = cur->func;
+    int aux = 0;
+    for (; func + aux < L->top; aux++) setobjs2s(pfunc + aux, func + aux);  // move frame down
+    cur->base = pfunc + 1;
+    cur->top = L->top = pfunc + aux;
+    cur->savedpc = L->ci->savedpc;
+    cur->tailcalls++;
+    L->ci--;  // remove new frame
+    L->base = cur->base;
+    goto reentry;
+  }
+  vmcase(OP_RETURN) {
+    int b = GETARG_B(i);
+    if (b != 0)
+      L->top = ra + b - 1;
+    else if (L->top < ra)
+      L->top = ra;
+    if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
     goto doreturn;
   }
-  // Tail call: put the new frame in place of the previous one.
-  CallInfo* cur = L->ci - 1;  // the frame being replaced
-  StkId func = L->ci->func;
-  StkId pfunc = cur->func;
-  int aux = 0;
-  for (; func + aux < L->top; aux++) setobjs2s(pfunc + aux, func + aux);  // move frame down
-  cur->base = pfunc + 1;
-  cur->top = L->top = pfunc + aux;
-  cur->savedpc = L->ci->savedpc;
-  cur->tailcalls++;
-  L->ci--;  // remove new frame
-  L->base = cur->base;
-  goto reentry;
-}
-L_OP_RETURN : {
-  int b = GETARG_B(i);
-  if (b != 0)
-    L->top = ra + b - 1;
-  else if (L->top < ra)
-    L->top = ra;
-  if (L->openupval && static_cast<UpVal*>(L->openupval)->v >= base) luaF_close(L, base);
-  goto doreturn;
-}
-L_OP_FORLOOP : {
-  if (!ttisnumber(ra)) Protect(luaG_runerror(L, "`for' initial value must be a number"));
-  const TObject* plimit = ra + 1;
-  const TObject* pstep = ra + 2;
-  if (!tonumber(plimit, ra + 1)) Protect(luaG_runerror(L, "`for' limit must be a number"));
-  if (!tonumber(pstep, ra + 2)) Protect(luaG_runerror(L, "`for' step must be a number"));
-  lua_Number step = nvalue(pstep);
-  lua_Number idx = nvalue(ra) + step;  // increment index
-  lua_Number limit = nvalue(plimit);
-  if (step > 0 ? idx <= limit : idx >= limit) {
-    dojump(pc, GETARG_sBx(i));  // jump back
-    chgnvalue(ra, idx);         // update index
+  vmcase(OP_FORLOOP) {
+    if (!ttisnumber(ra)) Protect(luaG_runerror(L, "`for' initial value must be a number"));
+    const TObject* plimit = ra + 1;
+    const TObject* pstep = ra + 2;
+    if (!tonumber(plimit, ra + 1)) Protect(luaG_runerror(L, "`for' limit must be a number"));
+    if (!tonumber(pstep, ra + 2)) Protect(luaG_runerror(L, "`for' step must be a number"));
+    lua_Number step = nvalue(pstep);
+    lua_Number idx = nvalue(ra) + step;  // increment index
+    lua_Number limit = nvalue(plimit);
+    if (step > 0 ? idx <= limit : idx >= limit) {
+      dojump(pc, GETARG_sBx(i));  // jump back
+      chgnvalue(ra, idx);         // update index
+    }
+    vmbreak;
   }
-  vmbreak;
-}
-L_OP_TFORLOOP : {
-  int nvar = GETARG_C(i) + 1;
-  StkId cb = ra + nvar + 2;  // call base: just past the variables
-  setobjs2s(cb, ra);
-  setobjs2s(cb + 1, ra + 1);
-  setobjs2s(cb + 2, ra + 2);
-  L->top = cb + 3;  // func. + 2 args (state and index)
-  // The nvar results land from cb upwards, past the frame when there are many variables.
-  Protect(luaD_checkstack(L, nvar); luaD_call(L, L->top - 3, nvar));
-  L->top = L->ci->top;
-  ra = RA(i) + 2;  // final position of first result
-  cb = ra + nvar;
-  do {  // move results to proper positions
-    nvar--;
-    setobjs2s(ra + nvar, cb + nvar);
-  } while (nvar > 0);
-  if (ttisnil(ra))  // break loop?
-    pc++;           // skip jump (break loop)
-  else
-    dojump(pc, GETARG_sBx(*pc) + 1);  // jump back
-  vmbreak;
-}
-L_OP_TFORPREP:
-  if (ttistable(ra)) {
-    setobjs2s(ra + 1, ra);
-    Protect(setobj2s(RA(i), luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next"))));
-  }
-  dojump(pc, GETARG_sBx(i));
-  vmbreak;
-L_OP_SETLIST:
-L_OP_SETLISTO : {
-  int bc = GETARG_Bx(i);
-  int n;
-  if (GET_OPCODE(i) == OP_SETLIST) {
-    n = (bc & (LFIELDS_PER_FLUSH - 1)) + 1;
-  } else {
-    n = static_cast<int>(L->top - ra) - 1;
+  vmcase(OP_TFORLOOP) {
+    int nvar = GETARG_C(i) + 1;
+    StkId cb = ra + nvar + 2;  // call base: just past the variables
+    setobjs2s(cb, ra);
+    setobjs2s(cb + 1, ra + 1);
+    setobjs2s(cb + 2, ra + 2);
+    L->top = cb + 3;  // func. + 2 args (state and index)
+    // The nvar results land from cb upwards, past the frame when there are many variables.
+    Protect(luaD_checkstack(L, nvar); luaD_call(L, L->top - 3, nvar));
     L->top = L->ci->top;
-  }
-  if (!ttistable(ra)) Protect(luaG_runerror(L, "bad code: SETLIST on a non-table"));
-  bc &= ~(LFIELDS_PER_FLUSH - 1);  // bc = bc - bc%FPF
-  Table* h = hvalue(ra);
-  ci->savedpc = pc;
-  for (; n > 0; n--) setobj2t(luaH_setnum(L, h, bc + n), ra + n);
-  vmbreak;
-}
-L_OP_CLOSE:
-  luaF_close(L, ra);
-  vmbreak;
-L_OP_CLOSURE : {
-  Proto* p = cl->p->p[GETARG_Bx(i)];
-  int nup = p->nups;
-  ci->savedpc = pc;
-  LClosure* ncl = cl_l(luaF_newLclosure(L, nup, &cl->g));
-  ncl->p = p;
-  setclvalue(ra, ncl);
-  for (int j = 0; j < nup; j++, pc++) {
-    if (GET_OPCODE(*pc) == OP_GETUPVAL)
-      ncl->upvals[j] = cl->upvals[GETARG_B(*pc)];
+    ra = RA(i) + 2;  // final position of first result
+    cb = ra + nvar;
+    do {  // move results to proper positions
+      nvar--;
+      setobjs2s(ra + nvar, cb + nvar);
+    } while (nvar > 0);
+    if (ttisnil(ra))  // break loop?
+      pc++;           // skip jump (break loop)
     else
-      ncl->upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
+      dojump(pc, GETARG_sBx(*pc) + 1);  // jump back
+    vmbreak;
   }
-  Protect(luaC_checkGC(L));
-  vmbreak;
-}
+  vmcase(OP_TFORPREP) {
+    if (ttistable(ra)) {
+      setobjs2s(ra + 1, ra);
+      Protect(setobj2s(RA(i), luaH_getstr(hvalue(gt(L)), luaS_newliteral(L, "next"))));
+    }
+    dojump(pc, GETARG_sBx(i));
+    vmbreak;
+  }
+  vmcase(OP_SETLIST) vmcase(OP_SETLISTO) {
+    int bc = GETARG_Bx(i);
+    int n;
+    if (GET_OPCODE(i) == OP_SETLIST) {
+      n = (bc & (LFIELDS_PER_FLUSH - 1)) + 1;
+    } else {
+      n = static_cast<int>(L->top - ra) - 1;
+      L->top = L->ci->top;
+    }
+    if (!ttistable(ra)) Protect(luaG_runerror(L, "bad code: SETLIST on a non-table"));
+    bc &= ~(LFIELDS_PER_FLUSH - 1);  // bc = bc - bc%FPF
+    Table* h = hvalue(ra);
+    ci->savedpc = pc;
+    for (; n > 0; n--) setobj2t(luaH_setnum(L, h, bc + n), ra + n);
+    vmbreak;
+  }
+  vmcase(OP_CLOSE) {
+    luaF_close(L, ra);
+    vmbreak;
+  }
+  vmcase(OP_CLOSURE) {
+    Proto* p = cl->p->p[GETARG_Bx(i)];
+    int nup = p->nups;
+    ci->savedpc = pc;
+    LClosure* ncl = cl_l(luaF_newLclosure(L, nup, &cl->g));
+    ncl->p = p;
+    setclvalue(ra, ncl);
+    for (int j = 0; j < nup; j++, pc++) {
+      if (GET_OPCODE(*pc) == OP_GETUPVAL)
+        ncl->upvals[j] = cl->upvals[GETARG_B(*pc)];
+      else
+        ncl->upvals[j] = luaF_findupval(L, base + GETARG_B(*pc));
+    }
+    Protect(luaC_checkGC(L));
+    vmbreak;
+  }
 doreturn:  // results are at ra..top
   ci = L->ci;
   ci->savedpc = pc;
