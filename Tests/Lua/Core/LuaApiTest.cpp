@@ -411,7 +411,7 @@ TEST_F(LuaApi, SourceTextIsRefusedByTheCoreWithoutTheCompilerOrCompiles) {
 TEST(LuaApiPanic, ErrorOutsideProtectionCallsThePanicFunctionAndExits) {
   EXPECT_EXIT(
       {
-        lua_State* L = lua_open();
+        static lua_State* L = lua_open();  // still reachable when the process exits
         lua_atpanic(L, [](lua_State* L) {
           std::fprintf(stderr, "panic: %s\n", lua_tostring(L, -1));
           return 0;
