@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Lua/lstate.h"
 #include "Tests/Lua/Core/LuaChunkBuilder.h"
 
 namespace luart {
@@ -406,6 +407,43 @@ TEST_F(LuaApi, SourceTextIsRefusedByTheCoreWithoutTheCompilerOrCompiles) {
   ASSERT_EQ(st, 0) << TopString(L);
   ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0);
   EXPECT_EQ(lua_tonumber(L, -1), 1);
+}
+
+// The script bridge's path: Lua calling a C closure that reads its upvalues and arguments and
+// pushes a result allocates nothing once the stack and frames have grown.
+TEST_F(LuaApi, CClosureCallsFromLuaAllocateNothing) {
+  static int tag;
+  lua_pushlightuserdata(L, &tag);
+  lua_pushstring(L, "ii>i");
+  lua_pushcclosure(
+      L,
+      [](lua_State* L) {
+        if (!lua_islightuserdata(L, lua_upvalueindex(1)) || !lua_isstring(L, lua_upvalueindex(2))) return 0;
+        lua_Number sum = lua_tonumber(L, 1) + lua_tonumber(L, 2);
+        lua_settop(L, 0);
+        lua_pushnumber(L, sum);
+        return 1;
+      },
+      2);
+  lua_setglobal(L, "VkgAdd");
+  ProtoSpec f;  // local n = 0; for i = 1, 1000 do n = VkgAdd(n, 1) end; return n
+  f.maxstack = 8;
+  f.k = {Num(0), Num(1), Num(1000), Str("VkgAdd")};
+  f.code = {ABx(OP_LOADK, 0, 0),    ABx(OP_LOADK, 1, 1),   ABx(OP_LOADK, 2, 2),     ABx(OP_LOADK, 3, 1),
+            ABC(OP_SUB, 1, 1, 3),   AsBx(OP_JMP, 0, 4),    ABx(OP_GETGLOBAL, 4, 3), ABC(OP_MOVE, 5, 0, 0),
+            ABx(OP_LOADK, 6, 1),    ABC(OP_CALL, 4, 3, 2), ABC(OP_MOVE, 0, 4, 0),   AsBx(OP_FORLOOP, 1, -6),
+            ABC(OP_RETURN, 0, 2, 0)};
+  ASSERT_EQ(LoadBytes(L, BuildChunk(f, true)), 0) << TopString(L);
+  lua_setgcthreshold(L, 1 << 20);  // no collection in between
+  lua_pushvalue(L, -1);
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << TopString(L);  // warm up
+  lua_pop(L, 1);
+  int before = lua_getgccount(L);
+  size_t bytes = G(L)->nblocks;
+  ASSERT_EQ(lua_pcall(L, 0, 1, 0), 0) << TopString(L);
+  EXPECT_EQ(lua_tonumber(L, -1), 1000);
+  EXPECT_EQ(G(L)->nblocks, bytes);
+  EXPECT_EQ(lua_getgccount(L), before);
 }
 
 TEST(LuaApiPanic, ErrorOutsideProtectionCallsThePanicFunctionAndExits) {
