@@ -430,7 +430,7 @@ TEST_F(LuaApi, CClosureCallsFromLuaAllocateNothing) {
   f.maxstack = 8;
   f.k = {Num(0), Num(1), Num(1000), Str("VkgAdd")};
   f.code = {ABx(OP_LOADK, 0, 0),    ABx(OP_LOADK, 1, 1),   ABx(OP_LOADK, 2, 2),     ABx(OP_LOADK, 3, 1),
-            ABC(OP_SUB, 1, 1, 3),   AsBx(OP_JMP, 0, 4),    ABx(OP_GETGLOBAL, 4, 3), ABC(OP_MOVE, 5, 0, 0),
+            ABC(OP_SUB, 1, 1, 3),   AsBx(OP_JMP, 0, 5),    ABx(OP_GETGLOBAL, 4, 3), ABC(OP_MOVE, 5, 0, 0),
             ABx(OP_LOADK, 6, 1),    ABC(OP_CALL, 4, 3, 2), ABC(OP_MOVE, 0, 4, 0),   AsBx(OP_FORLOOP, 1, -6),
             ABC(OP_RETURN, 0, 2, 0)};
   ASSERT_EQ(LoadBytes(L, BuildChunk(f, true)), 0) << TopString(L);
