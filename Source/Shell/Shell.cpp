@@ -123,6 +123,7 @@ void ShellQuit() {
   if (shell.platformId != 0 && ShellSysScreenCameraReadyChk()) {
     // The console's quit: keep presenting until the console is reset (the present carries the
     // reset out); nothing is freed.
+    ShellSysQuitLoopBegin();
     for (;;) {
       VkeShellScreenClear(1, 1);
       VkeShellScreenRefresh();

@@ -128,5 +128,7 @@ int64_t ShellSysSleepTicks(uint32_t microseconds);
 // Set or clear the disc-error latch from the world's load-error code (halting or resuming rumble
 // and disc streams on the transitions).
 void ShellDiscErrorLatchRefresh();
+// The console quit path's present loop is about to begin.
+void ShellSysQuitLoopBegin();
 // True when the screen camera exists with a frame and a frame-buffer raster.
 bool ShellSysScreenCameraReadyChk();

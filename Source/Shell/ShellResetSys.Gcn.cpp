@@ -43,6 +43,12 @@ void ShellSysCardIdleChkSet(ShellSysCardIdleChkFn fn) {
   gCardIdleChk = fn != nullptr ? fn : CardIdleAlways;
 }
 
+// On the console the quit path presents until someone presses reset. A headless host has nobody to
+// press it, so it presses it as the loop begins.
+void ShellSysQuitLoopBegin() {
+  if (HostOptionsGet().headless) OSHostResetButtonSet(1);
+}
+
 void ShellSysScreenshotWrite() {
   const std::string& path = HostOptionsGet().screenshot;
   if (path.empty()) return;

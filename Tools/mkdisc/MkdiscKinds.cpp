@@ -4,6 +4,8 @@
 
 #include "Source/Common/VkeTypes.h"
 #include "Tools/MbrWriter/MbrCore.h"
+#include "Tools/MbrWriter/MbrMap.h"
+#include "Tools/MbrWriter/MbrRenderState.h"
 #include "Tools/mkdisc/Mkdisc.h"
 
 namespace {
@@ -72,6 +74,48 @@ void Script(MbrMember& m, const json& r, const MkdiscContext& ctx) {
   b.U32(static_cast<uint32_t>(chunk.size())).Append(chunk);
 }
 
+// "states": {"<engine state index>": value, ...}; "map": the reference index of the map whose
+// raster the bundle takes; "fogDensity": a float.
+void RenderState(MbrMember& m, const json& r, const MkdiscContext&) {
+  MbrRenderStateIo io;
+  io.guid = MkdiscGuid(r.at("guid"), "renderstate");
+  io.rttiId = Index(r, "rtti");
+  const json states = r.value("states", json::object());
+  for (const auto& [index, value] : states.items()) {
+    int32_t i = std::stoi(index);
+    if (i < 1 || i >= kMbrRenderStateQty)
+      throw MkdiscError("render state index " + index + " is not 1 to 28");
+    io.State(i, value.get<uint32_t>());
+  }
+  if (r.contains("map")) io.MapRef(r["map"].get<int32_t>());
+  if (r.contains("fogDensity")) io.FogDensity(r["fogDensity"].get<float>());
+  MbrRenderStateRecord(m, io);
+}
+
+RwRGBA Color(const json& c) {
+  std::vector<int> v = c.get<std::vector<int>>();
+  if (v.size() != 4) throw MkdiscError("a colour is [red, green, blue, alpha]: " + c.dump());
+  return RwRGBA{uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3])};
+}
+
+// Textures of one colour each: {"name", "width", "height", "color": [r, g, b, a]}.
+void Map(MbrMember& m, const json& r, const MkdiscContext&) {
+  MbrMapIo io;
+  io.guid = MkdiscGuid(r.at("guid"), "map");
+  io.rttiId = Index(r, "rtti");
+  io.stateId = Index(r, "state");
+  io.filterMode = r.value("filterMode", 0);
+  io.frames = r.value("frames", 1);
+  io.fps = r.value("fps", 0);
+  io.mapType = r.value("mapType", 0);
+  std::vector<MbrPiTexture> textures;
+  for (const json& t : r.at("textures")) {
+    textures.push_back(MbrPiTextureSolid(t.at("name").get<std::string>(), t.at("width").get<int32_t>(),
+                                         t.at("height").get<int32_t>(), Color(t.at("color"))));
+  }
+  MbrMapRecord(m, io, MbrPiTexDictChunk(textures));
+}
+
 const std::map<std::string, Kind>& Kinds() {
   static const std::map<std::string, Kind> kinds = {
       {"rtti", Rtti},
@@ -81,6 +125,8 @@ const std::map<std::string, Kind>& Kinds() {
       {"schedule", Schedule},
       {"event", Event},
       {"subscriptions", Subscriptions},
+      {"renderstate", RenderState},
+      {"map", Map},
       {"script", Script},
   };
   return kinds;

@@ -177,22 +177,23 @@ TEST_F(ShellTest, MainEntryRunsFramesUntilShutdownThenTearsDown) {
 
 struct ConsoleReset {};
 
+// With a screen the console's quit presents until reset and frees nothing; a headless host presses
+// reset as the loop begins, so it is carried out after the first present.
 TEST_F(ShellTest, ConsoleQuitPresentsUntilResetAndFreesNothing) {
+  HostOptionsGet().headless = true;
+  ASSERT_EQ(ShellBootRw(), 1);
   ShellBoot();
   gCalls.clear();
   VkeShellPlatformIdSet(4);
-  int fakeCamera = 0;
-  shell.rwCameraPtr = reinterpret_cast<RwCamera*>(&fakeCamera);
   OSHostResetHookSet([](int32_t, uint32_t) { throw ConsoleReset{}; });
   HostFrameCountReset();
-  HostOptionsGet().frames = 4;  // the reset button is pressed after the fourth present
   EXPECT_THROW(VkeShellQuit(), ConsoleReset);
-  EXPECT_EQ(HostFramesPresented(), 4);
+  EXPECT_EQ(HostFramesPresented(), 1);
   EXPECT_TRUE(gCalls.empty());  // no module quit on the console path
   OSHostResetHookSet(nullptr);
   OSHostResetButtonSet(0);
-  HostOptionsGet().frames = -1;
-  shell.rwCameraPtr = nullptr;
+  ShellScreenDestroy();
+  ShellQuitRw();
 }
 
 TEST_F(ShellTest, DiscErrorLatchHaltsOnceAndResumesOnce) {
