@@ -30,3 +30,19 @@ void VkeScriptSymbolsDump();
 // Run a script file from the host, protected: 1 on success, 0 when it is missing, empty, does not
 // load or raises an error.
 int32_t VkeScriptFileRun(const char* fileName);
+
+// The member hooks: run "f0000_load" / "f0000_unload" once with the member's table (the loader and
+// the registry call them), and clear a destroyed member's script globals.
+void VkiScriptCallMbrLoad(uint32_t guid);
+void VkiScriptCallMbrUnload(uint32_t guid);
+void VkiScriptMbrDestroy(uint32_t guid);
+
+// Test hook: observes each of the three member hooks before it acts, so other modules' tests can
+// check where in a load or destroy they happen. Null removes it.
+enum ScriptObservedCall_ {
+  SCRIPT_OBSERVED_LOAD_HOOK,
+  SCRIPT_OBSERVED_UNLOAD_HOOK,
+  SCRIPT_OBSERVED_MBR_DESTROY
+};
+using ScriptObserverFn = void (*)(ScriptObservedCall_ call, uint32_t guid);
+ScriptObserverFn ScriptObserverSet(ScriptObserverFn fn);

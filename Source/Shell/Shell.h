@@ -68,6 +68,10 @@ RwRaster* VkiShellScreenRasterZGet();
 // null texts are ignored.
 void VkiShellConsoleClear();
 void VkiShellConsoleTextSet(int32_t row, int32_t column, const char* text);
+// Test hook: observes each console clear (row -1) and text set before it acts, so other modules'
+// tests can check what they write. Null removes it.
+using ShellConsoleObserverFn = void (*)(int32_t row, int32_t column, const char* text);
+ShellConsoleObserverFn ShellConsoleObserverSet(ShellConsoleObserverFn fn);
 // A console restart, carried out after a later present once the card layer is idle (the
 // controllers' reset combination calls it too); nothing while resets are disabled.
 void ShellSysReset();

@@ -19,16 +19,6 @@ WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
 
 #define VK_WEAK __attribute__((weak))
 
-VK_WEAK void VkiScriptCallMbrLoad(uint32_t guid) {
-  Trace(WORLD_EXTERN_SCRIPT_LOAD_HOOK, guid);
-}
-VK_WEAK void VkiScriptCallMbrUnload(uint32_t guid) {
-  Trace(WORLD_EXTERN_SCRIPT_UNLOAD_HOOK, guid);
-}
-VK_WEAK void VkiScriptMbrDestroy(uint32_t guid) {
-  Trace(WORLD_EXTERN_SCRIPT_MBR_DESTROY, guid);
-}
-
 VK_WEAK void VkiTransformSync(VkeObjHdrRec_* hdr) {
   Trace(WORLD_EXTERN_TRANSFORM_SYNC, hdr != nullptr ? hdr->guidObj : 0);
 }
@@ -44,16 +34,4 @@ VK_WEAK void VkiQtWalkSegTest(VkeQtRec_*, VkeLine_*, void*, int32_t, int32_t, in
                               VkiWorldDbSegObjCb, void*) {}
 VK_WEAK VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_*, VkeBBox_*) {
   return nullptr;
-}
-
-VK_WEAK void VkiShellConsoleClear() {
-  Trace(WORLD_EXTERN_CONSOLE_CLEAR, 0);
-}
-VK_WEAK void VkiShellConsoleTextSet(int32_t row, int32_t, const char* text) {
-  Trace(WORLD_EXTERN_CONSOLE_TEXT, static_cast<uint32_t>(row), text);
-}
-VK_WEAK void VkeShellProgressEnable() {}
-VK_WEAK void VkeShellProgressDisable() {}
-VK_WEAK int32_t VkeShellProgressEnableCheck() {
-  return 0;
 }

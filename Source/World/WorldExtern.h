@@ -7,13 +7,11 @@
 #include "Source/World/World.h"
 
 // Each has a weak do-nothing default in WorldExtern.cpp; the owning module's definition replaces it
-// when that module is linked. Until then the defaults record each call so the registry's order of
-// steps can be checked.
-
-// Member scripts' hooks and globals.
-void VkiScriptCallMbrLoad(uint32_t guid);
-void VkiScriptCallMbrUnload(uint32_t guid);
-void VkiScriptMbrDestroy(uint32_t guid);
+// when that module is linked (delete the default then). Until then the defaults record each call
+// so the registry's order of steps can be checked. Modules that have landed are included.
+#include "Source/Script/Script.h"
+#include "Source/Shell/Shell.h"
+#include "Source/Shell/ShellScreen.h"
 
 // Transforms.
 void VkiTransformSync(VkeObjHdrRec_* hdr);
@@ -28,13 +26,6 @@ void VkiQtWalkDepthFirst(VkeQtRec_* qt, const VkeBBox_* aabb, VkiWorldDbNodeCb n
 void VkiQtWalkSegTest(VkeQtRec_* qt, VkeLine_* seg, void* paramPtr, int32_t xCoord, int32_t zCoord,
                       int32_t level, VkiWorldDbNodeCb nodeCb, VkiWorldDbSegObjCb objCb, void* userData);
 VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_* hdr, VkeBBox_* box);
-
-// The shell's error console and progress display.
-void VkiShellConsoleClear();
-void VkiShellConsoleTextSet(int32_t row, int32_t column, const char* text);
-void VkeShellProgressEnable();
-void VkeShellProgressDisable();
-int32_t VkeShellProgressEnableCheck();
 
 // ===================== Test trace of the defaults
 

@@ -48,6 +48,21 @@ inline void WorldTestEventObserve(EventObservedCall_ call, uint32_t guid) {
   WorldLogStep(call == EVENT_OBSERVED_FIRE ? "fire" : "events", guid);
 }
 
+// The script module reports each member hook into the same log, in the defaults' trace form.
+inline void WorldTestScriptObserve(ScriptObservedCall_ call, uint32_t guid) {
+  static const WorldExternCall_ kCalls[] = {WORLD_EXTERN_SCRIPT_LOAD_HOOK, WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
+                                            WORLD_EXTERN_SCRIPT_MBR_DESTROY};
+  WorldTestTrace(kCalls[call], guid, nullptr);
+}
+
+// The shell's error console reports clears and texts into the same log.
+inline void WorldTestConsoleObserve(int32_t row, int32_t, const char* text) {
+  if (row < 0)
+    WorldTestTrace(WORLD_EXTERN_CONSOLE_CLEAR, 0, nullptr);
+  else
+    WorldTestTrace(WORLD_EXTERN_CONSOLE_TEXT, static_cast<uint32_t>(row), text);
+}
+
 // Called by the fake unload callback before it frees the member.
 inline std::function<void(uint32_t)> gUnloadHook;
 
@@ -102,6 +117,8 @@ class WorldFixture : public ::testing::Test {
     WorldReset();
     WorldExternTraceSet(WorldTestTrace);
     EventObserverSet(WorldTestEventObserve);
+    ScriptObserverSet(WorldTestScriptObserve);
+    ShellConsoleObserverSet(WorldTestConsoleObserve);
     VkiScriptShellBoot();
     WorldTraceProbe();
   }
@@ -111,6 +128,8 @@ class WorldFixture : public ::testing::Test {
     WorldReset();
     WorldExternTraceSet(nullptr);
     EventObserverSet(nullptr);
+    ScriptObserverSet(nullptr);
+    ShellConsoleObserverSet(nullptr);
     VkiScriptShellQuit();
   }
 
