@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Set up, build the release configuration and run the game on the sample disc.
+# Set up, build the release configuration and the sample disc, and run the game on it.
 # Extra arguments go to the game (see: ./run.sh --help).
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -7,9 +7,16 @@ source scripts/deps.sh
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DVK_TESTS=OFF >/dev/null
 cmake --build build/release
 args=("$@")
-if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ]; then
-  # Headless: a bounded run unless a frame count was given.
-  case " ${args[*]:-} " in *" --frames "*|*" --help "*) ;; *) args+=(--frames 300) ;; esac
+has() { case " ${args[*]:-} " in *" $1 "*) return 0 ;; esac; return 1; }
+has --disc || args+=(--disc build/release/disc)
+shot=""
+if [ -z "${DISPLAY:-}${WAYLAND_DISPLAY:-}" ] || has --headless; then
+  # Headless: a bounded run that writes its last frame, unless told otherwise.
+  has --frames || args+=(--frames 400)
+  if ! has --screenshot && ! has --help; then
+    shot=build/release/last-frame.png
+    args+=(--screenshot "$shot")
+  fi
 fi
-case " ${args[*]:-} " in *" --disc "*) ;; *) args+=(--disc build/release/disc) ;; esac
-exec build/release/bin/game "${args[@]}"
+build/release/bin/game "${args[@]}"
+if [ -n "$shot" ] && [ -f "$shot" ]; then echo "last frame written to $shot"; fi
