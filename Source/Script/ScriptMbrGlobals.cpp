@@ -8,9 +8,6 @@
 
 namespace {
 
-// A member's name is at most this long, so that name + "Table" fits the name buffer.
-constexpr size_t kNameMax = 122;
-
 // Pushes the global `name` and returns its type.
 int GlobalPush(lua_State* L, const char* name) {
   lua_pushstring(L, name);
@@ -24,17 +21,25 @@ void GlobalClear(lua_State* L, const char* name) {
   lua_settable(L, LUA_GLOBALSINDEX);
 }
 
+// Sets the global whose name is on top of the stack to nil, popping the name.
+void GlobalClearTop(lua_State* L) {
+  lua_pushnil(L);
+  lua_settable(L, LUA_GLOBALSINDEX);
+}
+
 // Clears the global named by the table's element 2 (a name, or a number's text) and that name
-// followed by "Table". The table is at the top of the stack.
+// followed by "Table". The table is at the top of the stack. The names are built on the script
+// stack, so a name of any length is handled.
 void NamedGlobalsClear(lua_State* L) {
   lua_rawgeti(L, -1, 2);
   if (!lua_isstring(L, -1)) return;
-  const char* name = lua_tostring(L, -1);
-  if (std::strlen(name) > kNameMax) return;
-  char tableName[kNameMax + sizeof "Table"];
-  std::snprintf(tableName, sizeof tableName, "%sTable", name);
-  GlobalClear(L, name);
-  GlobalClear(L, tableName);
+  lua_tostring(L, -1);  // a number becomes its text in place
+  lua_pushvalue(L, -1);
+  GlobalClearTop(L);
+  lua_pushvalue(L, -1);
+  lua_pushstring(L, "Table");
+  lua_concat(L, 2);
+  GlobalClearTop(L);
 }
 
 }  // namespace
@@ -46,9 +51,11 @@ void ScriptMbrHookRun(uint32_t guid, const char* suffix) {
   ScriptMbrGlobalName('f', guid, suffix, hook);
   ScriptMbrGlobalName('t', guid, "", table);
   int top = lua_gettop(L);
+  // The hook leaves the globals before it runs, so a hook whose run destroys its own member cannot
+  // run again inside itself.
   if (GlobalPush(L, hook) == LUA_TFUNCTION && GlobalPush(L, table) == LUA_TTABLE) {
-    ScriptCallOut(1, 0);
     GlobalClear(L, hook);
+    ScriptCallOut(1, 0);
   }
   lua_settop(L, top);
 }

@@ -188,12 +188,27 @@ TEST_F(ScriptMbrFixture, DestroyClearsTheMemberGlobals) {
   EXPECT_FALSE(GlobalIsNil("f0054"));  // not a function
 }
 
-TEST_F(ScriptMbrFixture, OverlongNameIsLeftAlone) {
-  std::string name(123, 'n');
-  Run(("t0056 = {86, '" + name + "'} " + name + " = 1").c_str());
+TEST_F(ScriptMbrFixture, LongNamesAreClearedToo) {
+  std::string name(200, 'n');
+  Run(("t0056 = {86, '" + name + "'} " + name + " = 1 " + name + "Table = 2").c_str());
   ScriptMbrGlobalsClear(0x56);
   EXPECT_TRUE(GlobalIsNil("t0056"));
-  EXPECT_FALSE(GlobalIsNil(name.c_str()));
+  EXPECT_TRUE(GlobalIsNil(name.c_str()));
+  EXPECT_TRUE(GlobalIsNil((name + "Table").c_str()));
+}
+
+// A hook that unloads its own member runs once: it is out of the globals before it runs.
+TEST_F(ScriptMbrFixture, HookIsClearedBeforeItRuns) {
+  Run("t0057 = {87} runs = 0 function f0057_unload(t) runs = runs + 1 VkgTestRerun() end");
+  lua_pushstring(L, "VkgTestRerun");
+  lua_pushcfunction(L, [](lua_State*) {
+    ScriptMbrHookRun(0x57, "_unload");
+    return 0;
+  });
+  lua_settable(L, LUA_GLOBALSINDEX);
+  ScriptMbrHookRun(0x57, "_unload");
+  ASSERT_EQ(Run("return runs"), 1);
+  EXPECT_EQ(Number(1), 1);
 }
 // }======================================================================
 
