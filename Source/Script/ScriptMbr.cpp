@@ -25,7 +25,8 @@ struct ScriptObj_ {
 // that does not load. *used is what the reader took from the stream.
 bool ChunkRun(RwStream* stream, uint32_t chunkSize, uint32_t* used) {
   lua_State* L = VkiScriptStateGet();
-  if (L == nullptr) return false;
+  *used = 0;
+  if (L == nullptr) return true;  // no script state: the chunk is skipped
   ScriptChunkReadRec_ rd{nullptr, stream, chunkSize, {}, 0};
   int top = lua_gettop(L);
   int status = lua_load(L, ScriptChunkReader, &rd, "chunk");
@@ -64,7 +65,12 @@ uint32_t ScriptCreate(RwStream* stream) {
     uint32_t left = VkiWorldMbrIoCbBytesLeftGet();
     uint32_t used = 0;
     if (left < kIoRecSize || chunkSize > left - kIoRecSize || !ChunkRun(stream, chunkSize, &used)) return 0;
-    consumed += used;
+    // Whatever the loader left of the chunk is skipped, so the next record is read where it starts.
+    if (used < chunkSize) {
+      in.Skip(chunkSize - used);
+      if (!in.Ok()) return 0;
+    }
+    consumed += chunkSize;
   }
   if (id == SCRIPT_IO_CHUNK) return consumed;
   if (id != SCRIPT_IO_CHUNK_MBR && id != SCRIPT_IO_MBR) return 0;

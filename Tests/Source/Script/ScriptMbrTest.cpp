@@ -10,6 +10,7 @@
 #include "Source/Shell/Shell.h"
 #include "Source/Script/ScriptLocal.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
+#include "Tests/Support/LuaChunk.h"
 #include "Tests/Support/MemberBytes.h"
 
 namespace {
@@ -117,6 +118,28 @@ TEST_F(ScriptMbrFixture, BinaryChunkReadInBlocks) {
   EXPECT_NE(VkiWorldMbrGet(0x46), nullptr);
   ASSERT_EQ(gErrors.size(), 1u);
   EXPECT_NE(gErrors[0].find("tables.lua:4:"), std::string::npos) << gErrors[0];
+}
+
+// A chunk that ends before its recorded size, and a record read without a script state: either way
+// the stream moves on to 13 + chunkSize, so the next record is read where it starts.
+TEST_F(ScriptMbrFixture, ChunkSizeIsAccountedWhateverTheLoaderTakes) {
+  std::vector<uint8_t> chunk = LuaChunkCompile("padded = 1", "@0047:padded.lua");
+  ASSERT_FALSE(chunk.empty());
+  std::vector<uint8_t> padded = chunk;
+  padded.resize(chunk.size() + 300, 0xEE);  // the loader stops at the chunk's end
+  MemberBytes m;
+  m.U8(VKE_MODULE_ID_SCRIPT).U8(0).U32(0x47).S32(-1).U32(uint32_t(padded.size())).Append(padded);
+  m.U8(VKE_MODULE_ID_SCRIPT).U8(2).U32(0x47).S32(-1).U32(0);
+  std::vector<uint8_t> file = m.Member(VKE_MODULE_ID_SCRIPT);
+  EXPECT_EQ(MemberBytesLoad(0x47, file), file.size());
+  EXPECT_NE(VkiWorldMbrGet(0x47), nullptr);
+  VkiWorldMbrDestroyAll();
+
+  VkiScriptShellQuit();  // no state: the chunk is skipped, the member still registers
+  std::vector<uint8_t> plain = ScriptMember(1, 0x48, chunk);
+  EXPECT_EQ(MemberBytesLoad(0x48, plain), plain.size());
+  EXPECT_NE(VkiWorldMbrGet(0x48), nullptr);
+  VkiScriptShellBoot();
 }
 
 TEST_F(ScriptMbrFixture, HostScriptFile) {
