@@ -37,6 +37,7 @@ double Global(const char* name) {
 
 TEST(ShellRestart, TwoRequestsRestartOnceAndTheRestartMemberOnlyGainsAReference) {
   constexpr uint32_t kMember = 0x42;
+  gRegs = 0;
   VkeShellClear();
   ShellModuleTableSet(CountingTable());
   VkiWorldMbrDestroyAll();
@@ -65,6 +66,43 @@ TEST(ShellRestart, TwoRequestsRestartOnceAndTheRestartMemberOnlyGainsAReference)
   EXPECT_EQ(VkeWorldMbrRefCountGet(kMember), 2);
 
   VkiWorldMbrDestroyAll();
+  VkiScriptShellQuit();
+  ShellModuleTableSet(nullptr);
+}
+
+// Lifecycle globals reached from a script must not close or rebuild the state running the caller:
+// a restart stays pending for the frame loop, quit becomes a shutdown request, boot and the
+// stand-alone driver do nothing.
+TEST(ShellRestart, LifecycleGlobalsFromAScriptLeaveTheirStateAlone) {
+  gRegs = 0;
+  VkeShellClear();
+  ShellModuleTableSet(CountingTable());
+  VkeShellModeSet(SHELL_MODE_RUN);
+  VkiScriptShellBoot();
+  ShellRegister();
+  lua_State* before = VkiScriptStateGet();
+  std::vector<uint8_t> chunk = LuaChunkCompile(
+      "VkgShellScriptEngineRestart() VkgShellSysRefresh() VkgShellBoot() VkgShellMain('x.lua') "
+      "VkgShellQuit() after = VkgShellModeGet()",
+      "=lifecycle");
+  ASSERT_FALSE(chunk.empty());
+  struct Reader {
+    std::vector<uint8_t>* bytes;
+    bool done;
+  } reader{&chunk, false};
+  auto read = [](lua_State*, void* data, size_t* size) -> const char* {
+    Reader* r = static_cast<Reader*>(data);
+    *size = r->done ? 0 : r->bytes->size();
+    const char* out = r->done ? nullptr : reinterpret_cast<const char*>(r->bytes->data());
+    r->done = true;
+    return out;
+  };
+  ASSERT_EQ(lua_load(before, read, &reader, "lifecycle"), 0);
+  ASSERT_EQ(lua_pcall(before, 0, 0, 0), 0);
+  EXPECT_EQ(VkiScriptStateGet(), before);
+  EXPECT_EQ(shell.scriptEngineRestart, 1);  // left to the frame loop's own system refresh
+  EXPECT_EQ(gRegs, 0);
+  EXPECT_EQ(Global("after"), double(SHELL_MODE_SHUTDOWN));
   VkiScriptShellQuit();
   ShellModuleTableSet(nullptr);
 }
