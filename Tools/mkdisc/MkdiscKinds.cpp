@@ -3,6 +3,7 @@
 #include <map>
 
 #include "Source/Common/VkeTypes.h"
+#include "Tools/MbrWriter/MbrConsole.h"
 #include "Tools/MbrWriter/MbrCore.h"
 #include "Tools/MbrWriter/MbrMap.h"
 #include "Tools/MbrWriter/MbrRenderState.h"
@@ -116,6 +117,14 @@ void Map(MbrMember& m, const json& r, const MkdiscContext&) {
   MbrMapRecord(m, io, MbrPiTexDictChunk(textures));
 }
 
+void Console(MbrMember& m, const json& r, const MkdiscContext&) {
+  MbrConsoleIo io;
+  io.guid = MkdiscGuid(r.at("guid"), "console");
+  io.rttiId = Index(r, "rtti");
+  io.stateId = Index(r, "state");
+  MbrConsoleRecord(m, io);
+}
+
 const std::map<std::string, Kind>& Kinds() {
   static const std::map<std::string, Kind> kinds = {
       {"rtti", Rtti},
@@ -127,6 +136,7 @@ const std::map<std::string, Kind>& Kinds() {
       {"subscriptions", Subscriptions},
       {"renderstate", RenderState},
       {"map", Map},
+      {"console", Console},
       {"script", Script},
   };
   return kinds;

@@ -1,0 +1,53 @@
+// Every record kind mkdisc writes loads through the engine's own loaders.
+#include <gtest/gtest.h>
+
+#include "Platform/RtFs/RtFsHost.h"
+#include "Source/Console/Console.h"
+#include "Source/Data/Data.h"
+#include "Source/Event/Event.h"
+#include "Source/Group/Group.h"
+#include "Source/Map/Map.h"
+#include "Source/RenderState/RenderState.h"
+#include "Source/Rtti/Rtti.h"
+#include "Source/Schedule/Schedule.h"
+#include "Source/Script/Script.h"
+#include "Source/Shell/Shell.h"
+#include "Source/Shell/ShellScreen.h"
+#include "Source/World/World.h"
+
+TEST(MkdiscLoad, EveryKindLoads) {
+  VkeShellClear();
+  VkeShellPlatformIdSet(4);
+  VkeShellModeSet(SHELL_MODE_RUN);
+  ASSERT_EQ(ShellBootRw(), 1);  // maps and consoles need the renderer
+  RtFsHostRootSet(VK_MKDISC_ALL_KINDS_DISC);
+  VkiWorldModuleBoot();
+  VkiScriptModuleBoot();
+  VkiRttiModuleBoot();
+  VkiGroupModuleBoot();
+  VkiDataModuleBoot();
+  VkiScheduleModuleBoot();
+  VkiEventModuleBoot();
+  VkiRenderStateModuleBoot();
+  VkiMapModuleBoot();
+  VkiConsoleModuleBoot();
+  VkiScriptShellBoot();
+  for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au}) {
+    VkeWorldMbrLoad(guid);
+    EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
+    ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
+  }
+  EXPECT_EQ(VkeGroupMbrQtyGet(0x101), 1);
+  EXPECT_EQ(VkeGroupIsPackagerChk(0x102), 1);
+  EXPECT_NE(VkiWorldMbrGet(0x103), nullptr);
+  EXPECT_EQ(VkeDataUInt32Get(0x104, 0, 1), 2u);
+  EXPECT_EQ(VkeScheduleOpponentGet(0x105, 0, 0), 1);
+  EXPECT_EQ(VkeScheduleVenueGet(0x105, 0, 0), 1);
+  EXPECT_EQ(VkiWorldMbrGet(0x110)->eventQty, 1);
+  VkiWorldMbrDestroyAll();
+  VkiScriptShellQuit();
+  VkiWorldModuleQuit();
+  ShellScreenDestroy();
+  ShellQuitRw();
+  RtFsHostRootSet(nullptr);
+}
