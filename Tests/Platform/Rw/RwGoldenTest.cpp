@@ -110,7 +110,7 @@ TEST(RwGoldenTest, PerspectiveCorrectTexturedFloor) {
   ASSERT_NE(RwIm3DTransform(v, 4, nullptr, rwIM3D_VERTEXUV), nullptr);
   ASSERT_TRUE(RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP));
   RwIm3DEnd();
-  EXPECT_TRUE(RwMatchesGolden(scene.colour, "perspective_floor"));
+  EXPECT_TRUE(RwMatchesGolden(scene.colour, "receding_floor"));
   RwRasterDestroy(tex);
 }
 
