@@ -33,6 +33,19 @@ void ShellWarmUp() {
   }
 }
 
+// The start shared by the game's boot and the stand-alone driver: the renderer, then the modules.
+// False when the renderer did not start (whatever of it started is stopped again).
+bool ShellStart() {
+  VkeShellLogFlagsSet(0);
+  VkeShellMemReportByModuleSize();
+  if (!ShellBootRw()) {
+    ShellQuitRw();
+    return false;
+  }
+  ShellBoot();
+  return true;
+}
+
 void ShellModulesQuit() {
   const ShellModuleRec_* table = ShellModuleTableGet();
   for (int i = SHELL_MODULE_QTY - 1; i >= 0; --i) table[i].quit();
@@ -48,14 +61,7 @@ void VkeShellClear() {
 }
 
 void VkeShellBoot() {
-  VkeShellLogFlagsSet(0);
-  VkeShellMemReportByModuleSize();
-  if (!ShellBootRw()) {
-    ShellQuitRw();
-    return;
-  }
-  ShellBoot();
-  if (shell.mode == SHELL_MODE_RUN) ShellWarmUp();
+  if (ShellStart() && shell.mode == SHELL_MODE_RUN) ShellWarmUp();
 }
 
 void ShellBoot() {
@@ -140,13 +146,7 @@ void ShellQuit() {
 // ===================== Stand-alone driver
 
 void ShellMain(const char* scriptFile) {
-  VkeShellLogFlagsSet(0);
-  VkeShellMemReportByModuleSize();
-  if (!ShellBootRw()) {
-    ShellQuitRw();
-    return;
-  }
-  ShellBoot();
+  if (!ShellStart()) return;
   if (shell.mode == SHELL_MODE_RUN) {
     if (scriptFile != nullptr && VkeFileIoExist(scriptFile)) {
       VkeScriptFileRun(scriptFile);
