@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/GoldenPng.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -55,26 +57,8 @@ class TestPass {
 
   // Compares the image with golden/<name>.png beside this file; VK_GOLDEN_UPDATE=1 rewrites it.
   void ExpectGolden(const std::string& name) const {
-    std::vector<RwUInt8> rgba;
-    for (RwInt32 y = 0; y < height_; ++y) {
-      for (RwInt32 x = 0; x < width_; ++x) {
-        RwRGBA c = Pixel(x, y);
-        rgba.insert(rgba.end(), {c.red, c.green, c.blue, 255});
-      }
-    }
-    std::string path = std::string(VK_SOURCE_DIR) + "/Tests/Source/Map/golden/" + name + ".png";
-    if (const char* update = std::getenv("VK_GOLDEN_UPDATE"); update != nullptr && update[0] == '1') {
-      ASSERT_TRUE(RwPngWrite(path.c_str(), rgba.data(), width_, height_, 3)) << path;
-    }
-    RwInt32 w = 0, h = 0;
-    RwUInt8* golden = RwPngRead(path.c_str(), &w, &h);
-    ASSERT_NE(golden, nullptr) << path;
-    EXPECT_EQ(w, width_);
-    EXPECT_EQ(h, height_);
-    int differing = 0;
-    for (size_t i = 0; w == width_ && h == height_ && i < rgba.size(); ++i) differing += golden[i] != rgba[i];
-    RwFree(golden);
-    EXPECT_EQ(differing, 0) << name;
+    EXPECT_TRUE(GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/Source/Map/golden/" + name + ".png",
+                               GoldenRasterRgba(image_), width_, height_));
   }
 
  private:

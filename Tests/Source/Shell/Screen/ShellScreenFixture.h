@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Tests/Support/GoldenPng.h"
+
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -87,20 +89,8 @@ class ShellScreenTest : public ::testing::Test {
     RwInt32 w = 0, h = 0;
     const RwUInt8* frame = RwHostLastFrame(&w, &h);
     ASSERT_NE(frame, nullptr);
-    std::vector<RwUInt8> rgb(frame, frame + size_t(w) * size_t(h) * 4);
-    for (size_t i = 3; i < rgb.size(); i += 4) rgb[i] = 255;
-    std::string path = std::string(VK_SOURCE_DIR) + "/Tests/Source/Shell/Screen/golden/" + name + ".png";
-    if (const char* update = std::getenv("VK_GOLDEN_UPDATE"); update != nullptr && update[0] == '1') {
-      ASSERT_TRUE(RwPngWrite(path.c_str(), rgb.data(), w, h, 3)) << path;
-    }
-    RwInt32 gw = 0, gh = 0;
-    RwUInt8* golden = RwPngRead(path.c_str(), &gw, &gh);
-    ASSERT_NE(golden, nullptr) << path;
-    ASSERT_EQ(gw, w);
-    ASSERT_EQ(gh, h);
-    int differing = 0;
-    for (size_t i = 0; i < rgb.size(); ++i) differing += golden[i] != rgb[i];
-    RwFree(golden);
-    EXPECT_EQ(differing, 0) << name;
+    EXPECT_TRUE(
+        GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/Source/Shell/Screen/golden/" + name + ".png",
+                       std::vector<RwUInt8>(frame, frame + size_t(w) * size_t(h) * 4), w, h));
   }
 };
