@@ -4,16 +4,16 @@
 #include "Source/Data/Data.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Support/MemberBytes.h"
+#include "Tools/MbrWriter/MbrCore.h"
 
 namespace {
 
 constexpr uint32_t kTable = 0x70;
 
 std::vector<uint8_t> Table(uint32_t rows, uint32_t cols, std::vector<uint32_t> cells) {
-  MemberBytes b;
-  b.U8(VKE_MODULE_ID_DATA).U32(kTable).S32(-1).U32(rows).U32(cols);
-  for (uint32_t c : cells) b.U32(c);
-  return b.Member(VKE_MODULE_ID_DATA);
+  MbrMember m(VKE_MODULE_ID_DATA);
+  MbrDataRecord(m, kTable, -1, rows, cols, cells);
+  return m.Bytes();
 }
 
 class DataTest : public ::testing::Test {

@@ -30,15 +30,16 @@ int LoadSource(lua_State* L, const std::string& text) {
   return lua_load(L, read, &r, "=test");
 }
 
-MemberBytes& GroupIo(MemberBytes& b, uint8_t id, uint32_t guid, int32_t qty) {
-  return b.U8(VKE_MODULE_ID_GROUP).U8(id).U32(guid).S32(-1).S32(qty);
+// A group record of any kind byte, to write the kinds the writer does not.
+void GroupIo(MbrMember& m, uint8_t id, uint32_t guid, int32_t qty) {
+  m.Record(VKE_MODULE_ID_GROUP).U8(id).U32(guid).S32(-1).S32(qty);
 }
 
 // A type member with no parent: the smallest member there is.
 std::vector<uint8_t> Leaf(uint32_t guid) {
-  MemberBytes b;
-  b.U8(VKE_MODULE_ID_RTTI).U32(guid).S32(-1);
-  return b.Member(VKE_MODULE_ID_RTTI);
+  MbrMember m(VKE_MODULE_ID_RTTI);
+  MbrRttiRecord(m, guid, -1);
+  return m.Bytes();
 }
 
 class GroupTest : public ::testing::Test {
@@ -55,10 +56,10 @@ class GroupTest : public ::testing::Test {
 TEST_F(GroupTest, GroupListsItsReferences) {
   ASSERT_NE(MemberBytesLoad(0x41, Leaf(0x41)), 0u);
   ASSERT_NE(MemberBytesLoad(0x42, Leaf(0x42)), 0u);
-  MemberBytes b;
-  b.Refs({0x41, 0x42});
-  GroupIo(b, 0, 0x40, 2);
-  ASSERT_EQ(MemberBytesLoad(0x40, b.Member(VKE_MODULE_ID_GROUP)), 5u + 13 + 14);
+  MbrMember m(VKE_MODULE_ID_GROUP);
+  m.RefList({0x41, 0x42});
+  MbrGroupRecord(m, 0x40, -1, 2);
+  ASSERT_EQ(MemberBytesLoad(0x40, m.Bytes()), 5u + 13 + 14);
   EXPECT_EQ(VkeGroupMbrQtyGet(0x40), 2);
   EXPECT_EQ(VkeGroupMbrGuidGet(0x40, 0), 0x41u);
   EXPECT_EQ(VkeGroupMbrGuidGet(0x40, 1), 0x42u);
@@ -70,18 +71,17 @@ TEST_F(GroupTest, GroupListsItsReferences) {
 }
 
 TEST_F(GroupTest, OtherKindsCreateNothing) {
-  MemberBytes b;
-  GroupIo(b, 7, 0x43, 1);
-  EXPECT_EQ(MemberBytesLoad(0x43, b.Member(VKE_MODULE_ID_GROUP)), 5u + 1 + 13);
+  MbrMember m(VKE_MODULE_ID_GROUP);
+  GroupIo(m, 7, 0x43, 1);
+  EXPECT_EQ(MemberBytesLoad(0x43, m.Bytes()), 5u + 1 + 13);
   EXPECT_EQ(VkiWorldMbrGet(0x43), nullptr);
 }
 
 TEST_F(GroupTest, PackageLoadsItsEmbeddedMembersAndReleasesThemWhenDestroyed) {
   ASSERT_NE(MemberBytesLoad(0x52, Leaf(0x52)), 0u);  // already loaded: gains a reference
-  MemberBytes b;
-  GroupIo(b, 1, 0x50, 2);
-  b.U32(0x51).Append(Leaf(0x51)).U32(0x52).Append(Leaf(0x52));
-  std::vector<uint8_t> pkg = b.Member(VKE_MODULE_ID_GROUP);
+  MbrMember m(VKE_MODULE_ID_GROUP);
+  MbrPackageRecord(m, 0x50, -1, {{0x51, Leaf(0x51)}, {0x52, Leaf(0x52)}});
+  std::vector<uint8_t> pkg = m.Bytes();
   ASSERT_EQ(MemberBytesLoad(0x50, pkg), pkg.size());
   EXPECT_EQ(VkeGroupIsPackagerChk(0x50), 1);
   EXPECT_EQ(VkeGroupMbrQtyGet(0x50), 2);
@@ -99,10 +99,9 @@ TEST_F(GroupTest, PackageCountsThatFail) {
     const char* why;
   } cases[] = {{0, "empty"}, {65536, "cut to 0"}, {-1, "65535 members, short read"}};
   for (const Case& c : cases) {
-    MemberBytes b;
-    GroupIo(b, 1, 0x60, c.qty);
-    b.U32(0x61).Append(Leaf(0x61));
-    EXPECT_EQ(MemberBytesLoad(0x60, b.Member(VKE_MODULE_ID_GROUP)), 0u) << c.why;
+    MbrMember m(VKE_MODULE_ID_GROUP);
+    MbrPackageRecordCounted(m, 0x60, -1, c.qty, {{0x61, Leaf(0x61)}});
+    EXPECT_EQ(MemberBytesLoad(0x60, m.Bytes()), 0u) << c.why;
     EXPECT_EQ(VkiWorldMbrGet(0x60), nullptr) << c.why;
     VkeShellModeSet(SHELL_MODE_RUN);
   }
@@ -118,10 +117,9 @@ TEST_F(GroupTest, PackageWithADeclinedMemberIsNotRegistered) {
   ASSERT_EQ(LoadSource(L, source), 0);
   lua_call(L, 0, 0);
   VkeWorldMbrLoadCallbackScriptSet(0x99);
-  MemberBytes b;
-  GroupIo(b, 1, 0x80, 3);
-  b.U32(0x81).Append(Leaf(0x81)).U32(0x82).Append(Leaf(0x82)).U32(0x83).Append(Leaf(0x83));
-  std::vector<uint8_t> pkg = b.Member(VKE_MODULE_ID_GROUP);
+  MbrMember m(VKE_MODULE_ID_GROUP);
+  MbrPackageRecord(m, 0x80, -1, {{0x81, Leaf(0x81)}, {0x82, Leaf(0x82)}, {0x83, Leaf(0x83)}});
+  std::vector<uint8_t> pkg = m.Bytes();
   EXPECT_EQ(MemberBytesLoad(0x80, pkg), pkg.size());
   EXPECT_EQ(VkiWorldMbrGet(0x80), nullptr);
   EXPECT_NE(VkiWorldMbrGet(0x81), nullptr);

@@ -4,15 +4,16 @@
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Support/MemberBytes.h"
+#include "Tools/MbrWriter/MbrCore.h"
 
 namespace {
 
 // A type member whose parent is given by identifier (through its one-entry reference list).
 std::vector<uint8_t> TypeMember(uint32_t guid, uint32_t parent) {
-  MemberBytes b;
-  if (parent != 0) b.Refs({parent});
-  b.U8(VKE_MODULE_ID_RTTI).U32(guid).S32(parent != 0 ? 0 : -1);
-  return b.Member(VKE_MODULE_ID_RTTI);
+  MbrMember m(VKE_MODULE_ID_RTTI);
+  if (parent != 0) m.RefList({parent});
+  MbrRttiRecord(m, guid, parent != 0 ? 0 : -1);
+  return m.Bytes();
 }
 
 class RttiTest : public ::testing::Test {
@@ -53,9 +54,9 @@ TEST_F(RttiTest, LoopingChainEnds) {
 }
 
 TEST_F(RttiTest, ShortRecordFailsTheLoad) {
-  MemberBytes b;
-  b.U8(VKE_MODULE_ID_RTTI).U32(0x30);  // parent index missing
-  EXPECT_EQ(MemberBytesLoad(0x30, b.Member(VKE_MODULE_ID_RTTI)), 0u);
+  MbrMember m(VKE_MODULE_ID_RTTI);
+  m.Record(VKE_MODULE_ID_RTTI).U32(0x30);  // parent index missing
+  EXPECT_EQ(MemberBytesLoad(0x30, m.Bytes()), 0u);
   EXPECT_EQ(VkiWorldMbrGet(0x30), nullptr);
 }
 

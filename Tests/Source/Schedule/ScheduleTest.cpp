@@ -4,16 +4,16 @@
 #include "Source/Schedule/Schedule.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Support/MemberBytes.h"
+#include "Tools/MbrWriter/MbrCore.h"
 
 namespace {
 
 constexpr uint32_t kSched = 0x90;
 
 std::vector<uint8_t> League(int32_t teams, int32_t games, std::vector<uint32_t> entries) {
-  MemberBytes b;
-  b.U8(VKE_MODULE_ID_SCHEDULE).U32(kSched).S32(-1).S32(teams).S32(2).S32(games);
-  for (uint32_t e : entries) b.U32(e);
-  return b.Member(VKE_MODULE_ID_SCHEDULE);
+  MbrMember m(VKE_MODULE_ID_SCHEDULE);
+  MbrScheduleRecord(m, kSched, -1, teams, 2, games, entries);
+  return m.Bytes();
 }
 
 class ScheduleTest : public ::testing::Test {

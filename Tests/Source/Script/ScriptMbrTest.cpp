@@ -12,6 +12,7 @@
 #include "Tests/Source/Script/ScriptTestFixture.h"
 #include "Tests/Support/LuaChunk.h"
 #include "Tests/Support/MemberBytes.h"
+#include "Tools/MbrWriter/MbrWriter.h"
 
 namespace {
 
@@ -27,9 +28,9 @@ std::vector<uint8_t> Bytes(const std::string& text) {
 // A member file whose main object is one script record.
 std::vector<uint8_t> ScriptMember(uint8_t id, uint32_t guid, const std::vector<uint8_t>& chunk,
                                   uint32_t chunkSize) {
-  MemberBytes m;
-  m.U8(VKE_MODULE_ID_SCRIPT).U8(id).U32(guid).S32(-1).U32(chunkSize).Append(chunk);
-  return m.Member(VKE_MODULE_ID_SCRIPT);
+  MbrMember m(VKE_MODULE_ID_SCRIPT);
+  m.Record(VKE_MODULE_ID_SCRIPT).U8(id).U32(guid).S32(-1).U32(chunkSize).Append(chunk);
+  return m.Bytes();
 }
 std::vector<uint8_t> ScriptMember(uint8_t id, uint32_t guid, const std::vector<uint8_t>& chunk) {
   return ScriptMember(id, guid, chunk, static_cast<uint32_t>(chunk.size()));
@@ -75,9 +76,9 @@ TEST_F(ScriptMbrFixture, ChunkOnlyRegistersNoMember) {
 }
 
 TEST_F(ScriptMbrFixture, MemberOnlyRunsNoChunk) {
-  MemberBytes m;
-  m.U8(VKE_MODULE_ID_SCRIPT).U8(2).U32(0x44).S32(-1).U32(0);
-  EXPECT_GT(MemberBytesLoad(0x44, m.Member(VKE_MODULE_ID_SCRIPT)), 0u);
+  MbrMember m(VKE_MODULE_ID_SCRIPT);
+  m.Record(VKE_MODULE_ID_SCRIPT).U8(2).U32(0x44).S32(-1).U32(0);
+  EXPECT_GT(MemberBytesLoad(0x44, m.Bytes()), 0u);
   EXPECT_NE(VkiWorldMbrGet(0x44), nullptr);
 }
 
@@ -127,10 +128,10 @@ TEST_F(ScriptMbrFixture, ChunkSizeIsAccountedWhateverTheLoaderTakes) {
   ASSERT_FALSE(chunk.empty());
   std::vector<uint8_t> padded = chunk;
   padded.resize(chunk.size() + 300, 0xEE);  // the loader stops at the chunk's end
-  MemberBytes m;
-  m.U8(VKE_MODULE_ID_SCRIPT).U8(0).U32(0x47).S32(-1).U32(uint32_t(padded.size())).Append(padded);
-  m.U8(VKE_MODULE_ID_SCRIPT).U8(2).U32(0x47).S32(-1).U32(0);
-  std::vector<uint8_t> file = m.Member(VKE_MODULE_ID_SCRIPT);
+  MbrMember m(VKE_MODULE_ID_SCRIPT);
+  m.Record(VKE_MODULE_ID_SCRIPT).U8(0).U32(0x47).S32(-1).U32(uint32_t(padded.size())).Append(padded);
+  m.Record(VKE_MODULE_ID_SCRIPT).U8(2).U32(0x47).S32(-1).U32(0);
+  std::vector<uint8_t> file = m.Bytes();
   EXPECT_EQ(MemberBytesLoad(0x47, file), file.size());
   EXPECT_NE(VkiWorldMbrGet(0x47), nullptr);
   VkiWorldMbrDestroyAll();
