@@ -18,6 +18,12 @@ bool ShellMemRwFits(size_t size) {
   return size <= UINT32_MAX;
 }
 
+// A size past 32 bits saturates: no block can hold it, so the request fails the way every
+// oversized one does, with the heap's full report.
+uint32_t ShellMemRwNarrow(size_t size) {
+  return ShellMemRwFits(size) ? static_cast<uint32_t>(size) : UINT32_MAX;
+}
+
 // The other side is the renderer's own functions saved at the hand-over (the system heap), so
 // blocks taken before the hand-over are released by the functions that took them.
 RwMemoryFunctions& System() {
@@ -37,7 +43,7 @@ int32_t ShellMemRwMemHintCheck(RwUInt32 hint) {
 
 void* ShellMemRwMemFuncMalloc(size_t size, RwUInt32 hint) {
   if (!ShellMemRwMemHintCheck(hint)) return System().rwmalloc(size, hint);
-  return ShellMemRwFits(size) ? VkiShellMemMalloc(static_cast<uint32_t>(size)) : nullptr;
+  return VkiShellMemMalloc(ShellMemRwNarrow(size));
 }
 
 void* ShellMemRwMemFuncCalloc(size_t qty, size_t sizeObj, RwUInt32 hint) {
@@ -59,5 +65,5 @@ void ShellMemRwMemFuncFree(void* memPtr) {
 void* ShellMemRwMemFuncRealloc(void* memPtr, size_t newSize, RwUInt32 hint) {
   if (memPtr == nullptr) return ShellMemRwMemFuncMalloc(newSize, hint);
   if (!ShellMemInWindow(memPtr)) return System().rwrealloc(memPtr, newSize, hint);
-  return ShellMemRwFits(newSize) ? VkiShellMemRealloc(memPtr, static_cast<uint32_t>(newSize)) : nullptr;
+  return VkiShellMemRealloc(memPtr, ShellMemRwNarrow(newSize));
 }

@@ -1,7 +1,9 @@
 // Engine heap's renderer hooks: routing by hint, release by address, the one-time hand-over.
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "Source/Common/Log.h"
 #include "ShellMemTestUtil.h"
 
 namespace {
@@ -26,6 +28,11 @@ void* FakeRealloc(void* p, size_t size, RwUInt32) {
 void* FakeCalloc(size_t n, size_t size, RwUInt32) {
   ++gCalls.calloc;
   return std::calloc(n, size);
+}
+
+std::string gReport;
+void ReportCapture(VkLogChannel_, const char* text) {
+  gReport += text;
 }
 
 constexpr RwUInt32 kEvent = rwMEMHINTDUR_EVENT;
@@ -102,11 +109,18 @@ TEST_F(ShellMemRwTest, SizesBeyondThirtyTwoBitsFailInsteadOfWrapping) {
   VkiShellMemRwEnable();
   void* keep = RwMalloc(10, kEvent | kTexture);
   size_t huge = (size_t{1} << 32) + 16;
+  VkLogSink oldSink = VkLogSinkSet(VK_LOG_REPORT, ReportCapture);
+  const std::string fullReport = "Memory Usage by Allocation Size\n";
+  gReport.clear();
   EXPECT_EQ(RwMalloc(huge, kEvent | kTexture), nullptr);
+  EXPECT_NE(gReport.find(fullReport), std::string::npos) << "fails like any request past the heap";
+  gReport.clear();
+  EXPECT_EQ(RwRealloc(keep, huge, kEvent | kTexture), nullptr);
+  EXPECT_NE(gReport.find(fullReport), std::string::npos);
+  VkLogSinkSet(VK_LOG_REPORT, oldSink);
   EXPECT_EQ(RwCalloc(huge, 1, kEvent | kTexture), nullptr);
   EXPECT_EQ(RwCalloc(1, huge, kEvent | kTexture), nullptr);
   EXPECT_EQ(RwCalloc(size_t{1} << 20, size_t{1} << 20, kEvent | kTexture), nullptr);
-  EXPECT_EQ(RwRealloc(keep, huge, kEvent | kTexture), nullptr);
   EXPECT_EQ(Pool().allocatedQty, 1u);
   RwFree(keep);
 }
