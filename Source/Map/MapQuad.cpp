@@ -40,10 +40,12 @@ void MapQuadUvSet(MapObj_* map, float u0, float u1, float v0, float v1) {
   }
 }
 
-// A map whose dictionary held no texture has no raster to show and draws nothing.
+// A map whose dictionary held no texture (and that no camera gave a raster) has nothing to show
+// and draws nothing. A raster handle gone stale under a textured map draws the quad untextured.
 MapObj_* MapDrawable(uint32_t guid) {
   MapObj_* map = MapGet(guid);
-  if (map == nullptr || map->renderEnabled == 0 || MapSysRaster(map->rwRaster) == nullptr) return nullptr;
+  if (map == nullptr || map->renderEnabled == 0) return nullptr;
+  if (map->rwTexturePtr == nullptr && MapSysRaster(map->rwRaster) == nullptr) return nullptr;
   if (map->changed != 0) MapQuadRebuild(map);
   return map;
 }

@@ -134,6 +134,20 @@ TEST_F(MapQuadTest, DisabledOrUnloadedMapsSendNothing) {
   EXPECT_EQ(VkeMapFrameQtyGet(0x4FF), 0);
 }
 
+// A render-to-map camera's raster destroyed under the map: the quad still goes out, untextured.
+TEST_F(MapQuadTest, AStaleRasterDrawsTheQuadUntextured) {
+  RwRaster* target = RwRasterCreate(4, 4, 0, rwRASTERTYPECAMERATEXTURE);
+  VkiMapRasterSet(kMap, target);
+  RwRasterDestroy(target);
+  VkeMapRender(kMap);
+  EXPECT_EQ(Drawn().raster, 0u);
+  RwHostDrawLogClear();
+  RwRect texels = {0, 0, 8, 8};
+  VkeMapRectRender(kMap, &texels);
+  EXPECT_EQ(Drawn().raster, 0u);
+  EXPECT_EQ(VkeMapDepthGet(kMap), 0);
+}
+
 // A 4 x 4 map of four coloured quadrants, tinted and drawn through its bundle (clamped, nearest)
 // over a texel rectangle and then whole.
 TEST_F(MapQuadTest, MapFromAMemberFileDrawsItsQuad) {
