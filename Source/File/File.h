@@ -31,7 +31,7 @@ int32_t VkeFileIoRead(void* address, int32_t size, int32_t count, void* handle);
 int32_t VkeFileIoWrite(void* address, int32_t size, int32_t count, void* handle);
 int32_t VkeFileIoSeek(void* handle, int32_t offset, int32_t origin);
 int32_t VkeFileIoTell(void* handle);
-// The whole file from the system heap (the caller frees it); *size = its bytes, 0 on failure.
+// The whole file from the system heap (freed with std::free); *size = its bytes, 0 on failure.
 void* VkeFileLoad(const char* name, uint32_t* size);
 uint32_t VkeFileSizeGet(const char* name);
 

@@ -1,10 +1,10 @@
 // Whole-file loads, sizes and existence tests, and the blocks that scripts may read and write.
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "Source/File/File.h"
 #include "Source/File/FileLocal.h"
-#include "Source/Shell/ShellMem.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ std::vector<ScriptBlock> gBlocks;
 
 void* LoadFail(std::FILE* f, void* data, const char* name) {
   if (f != nullptr) std::fclose(f);
-  if (data != nullptr) VkiShellMemFree(data);
+  std::free(data);
   FileErrorReport("load", name);
   return nullptr;
 }
@@ -49,7 +49,8 @@ void* VkeFileLoad(const char* name, uint32_t* size) {
   if (f == nullptr) return LoadFail(nullptr, nullptr, name);
   int64_t bytes = FileMeasure(f);
   if (bytes < 0) return LoadFail(f, nullptr, name);
-  void* data = VkiShellMemMalloc(static_cast<uint32_t>(bytes));
+  // The system heap, not the engine's: host files may be larger than its window.
+  void* data = std::malloc(static_cast<size_t>(bytes));
   if (data == nullptr) {
     // An empty file may get no block at all, as the system heap answers.
     if (bytes != 0) return LoadFail(f, nullptr, name);

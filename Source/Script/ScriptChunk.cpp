@@ -1,12 +1,12 @@
 // Script chunks: the block reader over member streams and host files, and running a host script file.
 #include <algorithm>
+#include <cstdlib>
 
 #include "Lua/lua.h"
 #include "Platform/Rw/RwStream.h"
 #include "Source/File/File.h"
 #include "Source/Script/Script.h"
 #include "Source/Script/ScriptLocal.h"
-#include "Source/Shell/ShellMem.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ int32_t VkeScriptFileRun(const char* fileName) {
   ScriptChunkReadRec_ rd{data, nullptr, size, {}, 0};
   int top = lua_gettop(L);
   int status = lua_load(L, ScriptChunkReader, &rd, "file");
-  VkiShellMemFree(data);
+  std::free(data);
   if (status == 0) status = ScriptCallOut(0, 0);
   lua_settop(L, top);
   return status == 0 ? 1 : 0;

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -199,17 +200,18 @@ TEST_F(FileTest, LoadAndSizeOverMissingEmptyAndFullFiles) {
   size = 123;
   void* empty = VkeFileLoad("empty.bin", &size);
   EXPECT_EQ(size, 0u);
-  VkiShellMemFree(empty);  // a 0-byte block or null, as the heap answers
+  std::free(empty);  // a 0-byte block or null, as the system heap answers
   EXPECT_EQ(VkeFileSizeGet("empty.bin"), 0u);
   void* full = VkeFileLoad("full.bin", &size);
   ASSERT_NE(full, nullptr);
   EXPECT_EQ(size, 7u);
   EXPECT_EQ(std::memcmp(full, "payload", 7), 0);
-  VkiShellMemFree(full);
+  EXPECT_EQ(VkiShellMemRealloc(full, 7), nullptr);  // the system heap's block: the engine heap knows it not
+  std::free(full);
   EXPECT_EQ(VkeFileSizeGet("full.bin"), 7u);
   void* noSize = VkeFileLoad("full.bin", nullptr);
   EXPECT_NE(noSize, nullptr);
-  VkiShellMemFree(noSize);
+  std::free(noSize);
   EXPECT_EQ(VkeFileIoExist("full.bin"), 1);
   EXPECT_EQ(VkeFileIoExist("missing.bin"), 0);
 }
@@ -233,7 +235,7 @@ TEST_F(FileTest, ScriptLoadIssuesItsBlockAndStoresTheSizeOnlyIntoABlock) {
   EXPECT_EQ(Get(sandbox_ / "copy.bin"), "payload");
   for (void* b : {data, again}) {
     VkiFileScriptBufferRemove(b);
-    VkiShellMemFree(b);
+    std::free(b);
   }
 }
 
