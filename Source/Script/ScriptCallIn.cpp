@@ -108,7 +108,9 @@ bool ScriptCallInRunningCheck() {
 // until the closure returns: a string result pointing into an argument is copied while the
 // argument still holds it.
 int ScriptCallIn(lua_State* L) {
-  if (lua_type(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA) return 0;
+  if (lua_type(L, lua_upvalueindex(1)) != LUA_TLIGHTUSERDATA ||
+      lua_type(L, lua_upvalueindex(2)) != LUA_TSTRING)
+    return 0;
   const auto* rec = static_cast<const CallInRec_*>(lua_touserdata(L, lua_upvalueindex(1)));
   ScriptArgRec_ argArr[SCRIPT_ARG_MAX];
   if (lua_gettop(L) != rec->argValueQty || !ArgsConvert(L, *rec, argArr)) return 0;

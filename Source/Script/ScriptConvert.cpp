@@ -141,8 +141,11 @@ bool GuidToEntry(lua_State* L, int idx, ScriptArgRec_* entry) {
     case LUA_TFUNCTION:
       ok = kMode == SCRIPT_CONVERT_ARG && FunctionGuidGet(L, idx, &guid);
       break;
-    default:
+    case LUA_TNUMBER:
       ok = UnsignedGet(L, idx, &guid);
+      break;
+    default:  // a string is no identifier, even one that reads as a number
+      ok = false;
       break;
   }
   if (ok) IntSet(entry, entry->rec.guid = guid);

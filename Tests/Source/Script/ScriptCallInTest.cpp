@@ -106,6 +106,21 @@ TEST_F(ScriptRegFixture, ClosureWithoutUpvaluesReturnsNothing) {
   EXPECT_EQ(Run("return bare()"), 0);
   EXPECT_EQ(Run("return swapped()"), 0);
 }
+
+// A registration's own first upvalue is not enough: the second must be the encoded signature.
+TEST_F(ScriptRegFixture, ClosureWhoseSecondUpvalueIsNoStringCallsNothing) {
+  VkiScriptCallInReg(First, "VkgFirst", "");
+  lua_pushstring(L, "noSig");
+  lua_pushstring(L, "VkgFirst");
+  lua_gettable(L, LUA_GLOBALSINDEX);
+  ASSERT_NE(lua_getupvalue(L, -1, 1), nullptr);
+  lua_remove(L, -2);
+  lua_pushnumber(L, 5);
+  lua_pushcclosure(L, ScriptCallIn, 2);
+  lua_settable(L, LUA_GLOBALSINDEX);
+  EXPECT_EQ(Run("return noSig()"), 0);
+  EXPECT_EQ(gWhich, 0);
+}
 // }======================================================================
 
 // {====================================================================== parameters

@@ -90,15 +90,17 @@ TEST_F(ScriptCallOutFixture, ResultsFillTheirDestinations) {
 
 // Missing or unconvertible results leave their destinations as they were.
 TEST_F(ScriptCallOutFixture, UnconvertedResultsKeepTheirValues) {
-  Run("function f0012() return 'x', 5 end");
+  Run("function f0012() return 'x', 5, '18' end");
   lua_settop(L, 0);
   int32_t i = -1;
   void* a = &i;
+  uint32_t g = 7;
   float f = 0.5f;
   RwRGBA c{1, 2, 3, 4};
-  VkiScriptCallOut(0x12, 7, ">iafc", &i, &a, &f, &c);
+  VkiScriptCallOut(0x12, 8, ">iagfc", &i, &a, &g, &f, &c);
   EXPECT_EQ(i, -1);
   EXPECT_EQ(a, &i);
+  EXPECT_EQ(g, 7u);  // a numeric string is no identifier
   EXPECT_EQ(f, 0.5f);
   EXPECT_EQ(c.alpha, 4);
   ExpectRestored();

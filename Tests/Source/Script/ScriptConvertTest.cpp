@@ -129,7 +129,7 @@ INSTANTIATE_TEST_SUITE_P(
         ConvertCase{'g', "18", "18"}, ConvertCase{'g', "-4", "0"}, ConvertCase{'g', "t0012", "18"},
         ConvertCase{'g', "{\"18\"}", "18"}, ConvertCase{'g', "{\"x\"}", std::nullopt},
         ConvertCase{'g', "{}", std::nullopt}, ConvertCase{'g', "Recg", std::nullopt},
-        ConvertCase{'g', "true", std::nullopt},
+        ConvertCase{'g', "true", std::nullopt}, ConvertCase{'g', "\"18\"", std::nullopt},
         // The count must match exactly.
         ConvertCase{'i', "", std::nullopt}, ConvertCase{'i', "1, 2", std::nullopt}));
 
