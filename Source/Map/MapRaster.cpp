@@ -55,12 +55,14 @@ bool MapRasterDiscard(uint32_t rasterHandle) {
   return MapSysRasterDestroy(rasterHandle);
 }
 
-// Setting the raster the map already has destroys nothing.
+// Setting the raster the map already has destroys nothing. A raster that comes back to a map
+// after being let go is the map's again: its holders' last release must not destroy it.
 void VkiMapRasterSet(uint32_t guid, RwRaster* raster) {
   MapObj_* map = MapGet(guid);
   if (map == nullptr) return;
   uint32_t handle = MapSysRasterHandle(raster);
   if (handle != map->rwRaster && !MapRasterDiscard(map->rwRaster)) VkeShellShutdown();
   map->rwRaster = handle;
+  if (MapRasterHoldRec_* h = handle != 0 ? MapRasterHoldFind(handle) : nullptr) h->retired = false;
   if (map->rwTexturePtr != nullptr && !MapSysTextureRasterSet(map->rwTexturePtr, handle)) VkeShellShutdown();
 }

@@ -158,6 +158,16 @@ TEST_F(MapTest, RasterSetReplacesTheRasterForMapsOnly) {
   VkiMapRasterRelease(held);
   EXPECT_EQ(RwRasterFromHandle(held), nullptr);
 
+  // A held raster given back to the map after its replacement is the map's again.
+  RwRaster* third = RwRasterCreate(4, 4, 0, rwRASTERTYPECAMERATEXTURE);
+  uint32_t back = RwRasterGetHandle(second);
+  VkiMapRasterHold(back);
+  VkiMapRasterSet(0x340, third);
+  VkiMapRasterSet(0x340, second);
+  VkiMapRasterRelease(back);
+  EXPECT_EQ(RwRasterFromHandle(back), second);
+  EXPECT_EQ(VkiMapRasterGet(0x340), second);
+
   // Identifiers that are not loaded maps give nothing and take nothing.
   MbrMember b(VKE_MODULE_ID_RENDERSTATE);
   MbrRenderStateIo io;
