@@ -7,16 +7,15 @@
 namespace {
 
 // Engine state index to renderer state: 18 and 19 do not exist in the renderer.
-RwInt32 RenderStateType(int32_t index) {
-  return index < 18 ? index : index + 2;
-}
+constexpr RwUInt32 mRenderStateType[RENDERSTATE_QTY] = {
+    0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30};
 
 }  // namespace
 
 void RenderStateSysSend(int32_t index, uint32_t value) {
   if (index == RENDERSTATE_RASTER && !RenderStateSysRasterKnown(value)) value = 0;
   if (index == RENDERSTATE_FOG_DENSITY && RwRenderStateFloatSlotResolve(value) == nullptr) return;
-  RwEngineInstance->dOpenDevice.fpRenderStateSet(RenderStateType(index), value);
+  RwEngineInstance->dOpenDevice.fpRenderStateSet(static_cast<RwInt32>(mRenderStateType[index]), value);
 }
 
 bool RenderStateSysRasterKnown(uint32_t handle) {
