@@ -37,17 +37,18 @@ void EventSideScriptCall(EventObj_* event, int32_t scriptId) {
 }
 
 // Calls n subscribers from the head; false when the event went away. A call-out that unlinks or
-// moves any ring entry may have freed the one the walk stands on, so the walk stops there.
+// moves an entry of this ring may have freed the one the walk stands on, so the walk stops there;
+// changes to other events' rings leave it going.
 bool EventSubscribersCall(EventObj_* event, uint32_t serial) {
   uint32_t guid = event->objHdrRec.guidObj;
   int32_t n = event->fireQty > 0 ? event->fireQty : event->mbrQty;
-  uint32_t unlinks = EventRingUnlinkCount();
+  uint32_t changes = event->ringChangeQty;
   VkeEventMbrRec_* entry = event->mbrListPtr;
   for (int32_t i = 0; i < n && entry != nullptr; ++i) {
     VkeObjHdrRec_* sub = VkiWorldMbrGet(entry->guidObj);
     if (sub != nullptr) CallOut(VkiWorldMbrRefGuidGet(sub, entry->guidScriptId), guid, entry->guidObj);
     if (!EventAliveChk(guid, event, serial)) return false;
-    if (EventRingUnlinkCount() != unlinks) break;
+    if (event->ringChangeQty != changes) break;
     entry = entry->nextMbrPtr;
   }
   return true;

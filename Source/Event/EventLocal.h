@@ -26,6 +26,7 @@ struct EventObj_ {
   int32_t mbrQty;
   VkeEventMbrRec_* mbrListPtr;  // the ring's head
   uint32_t serial;              // tells a reloaded event at the same identifier from the old one
+  uint32_t ringChangeQty;       // entries unlinked or moved: a firing's walk of this ring went stale
 };
 
 extern EventObj_* eventList;
@@ -35,9 +36,8 @@ EventObj_* EventGet(uint32_t guid);
 // ---- the subscription ring ----
 // Insert before the head and become the head.
 void EventRingInsert(EventObj_* event, VkeEventMbrRec_* entry);
-// Unlink one entry; counts in EventRingUnlinkCount so a firing can tell its walk went stale.
+// Unlink one entry; counts in the event's ringChangeQty so a firing can tell its walk went stale.
 void EventRingUnlink(EventObj_* event, VkeEventMbrRec_* entry);
-uint32_t EventRingUnlinkCount();
 // Move an entry to new storage (its array grows), repointing its neighbours and the head; `event`
 // is null for an entry in no ring.
 void EventRingMove(EventObj_* event, VkeEventMbrRec_* from, VkeEventMbrRec_* to);

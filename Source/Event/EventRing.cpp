@@ -1,10 +1,6 @@
 // The subscription rings: insertion before the head, unlinking, relinking and detaching.
 #include "Source/Event/EventLocal.h"
 
-namespace {
-uint32_t gUnlinkCount = 0;
-}
-
 void EventRingInsert(EventObj_* event, VkeEventMbrRec_* entry) {
   VkeEventMbrRec_* head = event->mbrListPtr;
   if (head == nullptr) {
@@ -19,7 +15,7 @@ void EventRingInsert(EventObj_* event, VkeEventMbrRec_* entry) {
 }
 
 void EventRingUnlink(EventObj_* event, VkeEventMbrRec_* entry) {
-  ++gUnlinkCount;
+  ++event->ringChangeQty;
   --event->mbrQty;
   if (event->mbrListPtr == entry)
     event->mbrListPtr = entry->nextMbrPtr == entry ? nullptr : entry->nextMbrPtr;
@@ -28,14 +24,10 @@ void EventRingUnlink(EventObj_* event, VkeEventMbrRec_* entry) {
   entry->prevMbrPtr = entry->nextMbrPtr = entry;
 }
 
-uint32_t EventRingUnlinkCount() {
-  return gUnlinkCount;
-}
-
 // Copy each entry just before relinking it: neighbours not moved yet are still read at their old
 // addresses, which stay valid until the old array is released.
 void EventRingMove(EventObj_* event, VkeEventMbrRec_* from, VkeEventMbrRec_* to) {
-  ++gUnlinkCount;  // the old storage goes away: a walk standing on it must stop
+  if (event != nullptr) ++event->ringChangeQty;  // the old storage goes away: a walk on it must stop
   *to = *from;
   if (event == nullptr || to->nextMbrPtr == from) {
     to->prevMbrPtr = to->nextMbrPtr = to;

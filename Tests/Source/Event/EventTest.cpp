@@ -243,6 +243,22 @@ TEST_F(EventTest, ScriptsThatDestroyThingsMidFiring) {
   EXPECT_NE(std::get<0>(gCalls.back()), kPost);
 }
 
+TEST_F(EventTest, UnsubscribingFromAnotherEventMidFiringKeepsTheWalkGoing) {
+  LoadEvent(EventIo(0, 0));
+  MbrEventIo other = EventIo(0, 0);
+  other.guid = 0x101;
+  LoadEvent(other);
+  for (uint32_t s : {0x11u, 0x12u, 0x13u}) ASSERT_NE(LoadSubscriber(s), 0u);
+  ASSERT_NE(LoadSubscriber(0x21, {0x101}), 0u);
+  // 0x21 listens only to the other event: its ring changes, this one's does not.
+  gOnCall = [](const Call& c) {
+    if (std::get<2>(c) == 0x13) VkiWorldMbrUnload(0x21);
+  };
+  VkeEventFire(kEvent);
+  EXPECT_EQ(Subscribers(), (std::vector<uint32_t>{0x13, 0x12, 0x11}));
+  EXPECT_EQ(EventGet(0x101)->mbrQty, 0);
+}
+
 TEST_F(EventTest, ReloadedEventIsNotTouchedBySubscribersOfTheOldOne) {
   LoadEvent(EventIo(0, 0));
   ASSERT_NE(LoadSubscriber(0x11), 0u);
