@@ -52,6 +52,11 @@ TEST(NumRand, SuitesAreSeparateAndLargeNumbersMeanSuiteZero) {
   EXPECT_EQ(VkeNumRandSuiteUInt32Get(2), 0xffc27482u);
   VkeNumRandSeedSet(4357);
   EXPECT_EQ(VkeNumRandSuiteUInt32Get(6), 0xd13c8af5u);
+  for (uint32_t suite : {4u, 5u, 0xFFFFFFFFu}) {
+    VkiNumRandSeedSet(0, 4357);
+    VkeNumRandSuiteSeedSet(suite, 1);
+    EXPECT_EQ(VkeNumRandUInt32Get(), 0xe2450886u) << "suite " << suite << " reseeds suite 0";
+  }
   EXPECT_EQ(VkeNumRandSuiteRealGet(2), NumRandRealCalc(0x82a6958bu));
 }
 

@@ -77,6 +77,31 @@ TEST(Quat, MatrixConversions) {
   EXPECT_FALSE(QuatMatrixScriptOwnedChk(&half));
 }
 
+// One rotation per candidate of the matrix conversion (W, X, Y, Z), in both orders: a wrong sign
+// or index in any branch's formulas breaks its round trip. Quaternion and negation are one rotation.
+TEST(Quat, MatrixRoundTripsThroughEveryCandidate) {
+  const RwV3d kZ{0, 0, 1}, oblique{1, 1, 1};
+  struct Case {
+    const RwV3d* axis;
+    float angle;
+  } cases[] = {{&oblique, 40.0f}, {&kX, 170.0f}, {&kY, 170.0f}, {&kZ, 170.0f}, {&oblique, 200.0f}};
+  for (const Case& c : cases) {
+    const VkeQuat_ q = *VkeQuatConvertFromAxisAngleDeg(c.axis, c.angle);
+    const RwMatrix m = *VkeQuatConvertToMatrix(&q);
+    VkeQuat_ back = *VkeQuatConvertFromMatrix(&m);
+    if (VkeQuatProductDot(&back, &q) < 0.0f) VkeQuatNegate(&back);
+    ExpectQuat(back, q.imag.x, q.imag.y, q.imag.z, q.real, 2e-6f);
+    const RwMatrix again = *VkeQuatConvertToMatrix(VkeQuatConvertFromMatrix(&m));
+    const RwV3d* rows[] = {&m.right, &m.up, &m.at};
+    const RwV3d* rowsAgain[] = {&again.right, &again.up, &again.at};
+    for (int r = 0; r < 3; ++r) {
+      EXPECT_NEAR(rowsAgain[r]->x, rows[r]->x, 2e-6f) << c.angle << " row " << r;
+      EXPECT_NEAR(rowsAgain[r]->y, rows[r]->y, 2e-6f) << c.angle << " row " << r;
+      EXPECT_NEAR(rowsAgain[r]->z, rows[r]->z, 2e-6f) << c.angle << " row " << r;
+    }
+  }
+}
+
 TEST(Quat, AngleAndAxisExtraction) {
   const VkeQuat_ minusOne{{0, 0, 0}, -1}, id{{0, 0, 0}, 1};
   EXPECT_EQ(VkeQuatAngleDegExtract(&minusOne), 0.0f);

@@ -5,18 +5,23 @@
 
 #include "Source/Trig/Trig.h"
 
+// Every function at 1, -1, 2, -2 and 5: the exact boundaries must take the constants too, since the
+// library's own asin(1) is not the clamps' 1.570795.
 TEST(Trig, InverseClampsReturnConstantsWithoutTheLibrary) {
   struct Case {
     float (*fn)(float);
-    float in, out;
+    float atOrAbove1, atOrBelowMinus1;
   } cases[] = {
-      {VkeTrigASinDeg, 1.0f, 90.0f},     {VkeTrigASinDeg, 2.0f, 90.0f},       {VkeTrigASinDeg, -1.0f, -90.0f},
-      {VkeTrigASinRad, 5.0f, 1.570795f}, {VkeTrigASinRad, -2.0f, -1.570795f}, {VkeTrigACosDeg, 1.0f, 0.0f},
-      {VkeTrigACosDeg, 5.0f, 0.0f},      {VkeTrigACosDeg, -1.0f, 180.0f},     {VkeTrigACosDeg, -2.0f, 180.0f},
-      {VkeTrigACosRad, -1.0f, 3.14159f}, {VkeTrigACosRad, 1.0f, 0.0f},
+      {VkeTrigASinDeg, 90.0f, -90.0f},
+      {VkeTrigASinRad, 1.570795f, -1.570795f},
+      {VkeTrigACosDeg, 0.0f, 180.0f},
+      {VkeTrigACosRad, 0.0f, 3.14159f},
   };
   int before = TrigLibCallCount();
-  for (const Case& c : cases) EXPECT_EQ(c.fn(c.in), c.out) << c.in;
+  for (const Case& c : cases) {
+    for (float x : {1.0f, 2.0f, 5.0f}) EXPECT_EQ(c.fn(x), c.atOrAbove1) << x;
+    for (float x : {-1.0f, -2.0f}) EXPECT_EQ(c.fn(x), c.atOrBelowMinus1) << x;
+  }
   EXPECT_EQ(TrigLibCallCount(), before);
   EXPECT_NEAR(VkeTrigASinDeg(0.5f), 30.0f, 1e-4f);
   EXPECT_EQ(TrigLibCallCount(), before + 1);
