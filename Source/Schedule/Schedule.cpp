@@ -30,7 +30,10 @@ void ScheduleFree(ScheduleRec_* s) {
   std::free(s);
 }
 
+// With no games the team count is bounded by nothing in the file, and no look-up can reach a
+// team's entries, so no per-team table is made.
 bool ScheduleEntriesRead(BeReader* r, ScheduleRec_* s) {
+  if (s->numGamesPerTeam == 0) return true;
   s->teamSchedules =
       static_cast<ScheduleTeamRec_*>(std::calloc(s->numTeam != 0 ? s->numTeam : 1, sizeof(ScheduleTeamRec_)));
   if (s->teamSchedules == nullptr) return false;

@@ -54,8 +54,14 @@ TEST_F(ScheduleTest, BadCountsAreRefused) {
     EXPECT_EQ(VkiWorldMbrGet(kSched), nullptr);
     VkeShellModeSet(SHELL_MODE_RUN);
   }
-  EXPECT_NE(MemberBytesLoad(kSched, League(3, 0, {})), 0u);
-  EXPECT_EQ(VkeScheduleOpponentGet(kSched, 0, 0), -1);
+  // No games: a team count of any size takes no bytes of the file and no memory per team.
+  for (int32_t teams : {3, 0x7FFFFFFF}) {
+    EXPECT_NE(MemberBytesLoad(kSched, League(teams, 0, {})), 0u) << teams;
+    EXPECT_EQ(VkeScheduleOpponentGet(kSched, 0, 0), -1);
+    EXPECT_EQ(VkeScheduleGamePerTeamCntGet(kSched), 0);
+    VkiWorldMbrUnload(kSched);
+    ASSERT_EQ(VkiWorldMbrGet(kSched), nullptr);
+  }
 }
 
 }  // namespace
