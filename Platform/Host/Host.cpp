@@ -73,6 +73,10 @@ bool Apply(const char* name, const char* value) {
     return ParseInt(value, 1, &o.frameStepUsec);
   else if (!std::strcmp(name, "--real-clock"))
     o.realClock = true;
+  else if (!std::strcmp(name, "--host"))
+    o.hostDir = value;
+  else if (!std::strcmp(name, "--disc-faults"))
+    o.discFaults = value;
   return true;
 }
 
