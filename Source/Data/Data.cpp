@@ -56,9 +56,11 @@ void VkiDataModuleBoot() {
 }
 void VkiDataModuleQuit() {}
 
+// The kind is checked: another kind's record read as a table would give sizes and a cell pointer
+// from foreign memory, and the setters would write through it.
 uint8_t* DataCellGet(uint32_t guid, uint32_t row, uint32_t col) {
   VkeObjHdrRec_* hdr = VkiWorldMbrGet(guid);
-  if (hdr == nullptr) return nullptr;
+  if (hdr == nullptr || hdr->module != VKE_MODULE_ID_DATA) return nullptr;
   DataRec_* data = reinterpret_cast<DataRec_*>(hdr);
   if (row >= data->rowQty || col >= data->colQty) return nullptr;
   return data->dataArr + 4 * (uint64_t{row} * data->colQty + col);

@@ -80,11 +80,18 @@ void ScheduleDestroy(VkeObjHdrRec_* hdr) {
 
 const VkiWorldMbrIoRec_ kScheduleIo = {ScheduleCreate, ScheduleDestroy};
 
+// The kind is checked: another kind's record read as a schedule would give counts and entry
+// pointers from foreign memory.
+const ScheduleRec_* ScheduleGet(uint32_t guid) {
+  const VkeObjHdrRec_* hdr = VkiWorldMbrGet(guid);
+  if (hdr == nullptr || hdr->module != VKE_MODULE_ID_SCHEDULE) return nullptr;
+  return reinterpret_cast<const ScheduleRec_*>(hdr);
+}
+
 // The entry, or false for a missing schedule or an index out of range (compared signed).
 bool ScheduleEntryGet(uint32_t guid, int32_t team, int32_t game, uint32_t* entry) {
-  const VkeObjHdrRec_* hdr = VkiWorldMbrGet(guid);
-  if (hdr == nullptr) return false;
-  const ScheduleRec_* s = reinterpret_cast<const ScheduleRec_*>(hdr);
+  const ScheduleRec_* s = ScheduleGet(guid);
+  if (s == nullptr) return false;
   if (team < 0 || team >= s->numTeam || game < 0 || game >= s->numGamesPerTeam) return false;
   *entry = s->teamSchedules[team].info[game];
   return true;
@@ -108,6 +115,6 @@ int32_t VkeScheduleVenueGet(uint32_t guid, int32_t team, int32_t game) {
 }
 
 int32_t VkeScheduleGamePerTeamCntGet(uint32_t guid) {
-  const VkeObjHdrRec_* hdr = VkiWorldMbrGet(guid);
-  return hdr != nullptr ? reinterpret_cast<const ScheduleRec_*>(hdr)->numGamesPerTeam : 0;
+  const ScheduleRec_* s = ScheduleGet(guid);
+  return s != nullptr ? s->numGamesPerTeam : 0;
 }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "Source/Data/Data.h"
+#include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCore.h"
@@ -22,6 +23,7 @@ class DataTest : public ::testing::Test {
     VkiWorldMbrDestroyAll();
     VkeShellModeSet(SHELL_MODE_RUN);
     VkiDataModuleBoot();
+    VkiRttiModuleBoot();
   }
   void TearDown() override { VkiWorldMbrDestroyAll(); }
   void Load3x2() { ASSERT_NE(MemberBytesLoad(kTable, Table(3, 2, {1, 2, 3, 4, 5, 0x3FC00000})), 0u); }
@@ -40,6 +42,13 @@ TEST_F(DataTest, CellsAreRowByRowAndOutOfRangeGivesZero) {
   EXPECT_EQ(VkeDataInt32Get(0x7F7F, 0, 0), 0);
   EXPECT_EQ(VkeDataRealGet(0x7F7F, 0, 0), 0.0f);
   EXPECT_EQ(VkeDataRgbaGet(0x7F7F, 0, 0), nullptr);
+  // A member of another kind is no table: nothing read or written through its memory.
+  MbrMember type(VKE_MODULE_ID_RTTI);
+  MbrRttiRecord(type, 0x71, -1);
+  ASSERT_NE(MemberBytesLoad(0x71, type.Bytes()), 0u);
+  VkeDataUInt32Set(0x71, 0, 0, 9);
+  EXPECT_EQ(VkeDataUInt32Get(0x71, 0, 0), 0u);
+  EXPECT_EQ(VkeDataRgbaGet(0x71, 0, 0), nullptr);
 }
 
 TEST_F(DataTest, NarrowViewsUseTheCellsFirstBytes) {

@@ -1,6 +1,7 @@
 // The league schedule: opponent and venue look-ups and counts from the file.
 #include <gtest/gtest.h>
 
+#include "Source/Rtti/Rtti.h"
 #include "Source/Schedule/Schedule.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Support/MemberBytes.h"
@@ -22,6 +23,7 @@ class ScheduleTest : public ::testing::Test {
     VkiWorldMbrDestroyAll();
     VkeShellModeSet(SHELL_MODE_RUN);
     VkiScheduleModuleBoot();
+    VkiRttiModuleBoot();
   }
   void TearDown() override { VkiWorldMbrDestroyAll(); }
 };
@@ -41,6 +43,12 @@ TEST_F(ScheduleTest, OpponentAndVenue) {
   }
   EXPECT_EQ(VkeScheduleOpponentGet(0x7F00, 0, 0), -1);
   EXPECT_EQ(VkeScheduleGamePerTeamCntGet(0x7F00), 0);
+  // A member of another kind is no schedule.
+  MbrMember type(VKE_MODULE_ID_RTTI);
+  MbrRttiRecord(type, 0x91, -1);
+  ASSERT_NE(MemberBytesLoad(0x91, type.Bytes()), 0u);
+  EXPECT_EQ(VkeScheduleOpponentGet(0x91, 0, 0), -1);
+  EXPECT_EQ(VkeScheduleGamePerTeamCntGet(0x91), 0);
 }
 
 TEST_F(ScheduleTest, BadCountsAreRefused) {
