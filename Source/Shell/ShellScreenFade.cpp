@@ -17,7 +17,9 @@ float FadeElapsed() {
   return t < shell.fadeDur ? t : shell.fadeDur;
 }
 
-// Mode 1 or 3 for this refresh; a duration of 0 or less ends the fade at once.
+// Mode 1 or 3 for this refresh; a duration of 0 or less ends the fade at once. The fade out takes
+// 255 times the ratio, not 255 * t / fadeDur: at t = fadeDur the latter can round to just below
+// 255 in single precision, and the fade would then never end.
 void FadeStep() {
   bool in = shell.fadeMode == SHELL_FADE_IN;
   float ratio = shell.fadeDur > 0.0f ? FadeElapsed() / shell.fadeDur : 1.0f;

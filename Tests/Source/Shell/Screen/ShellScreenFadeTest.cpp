@@ -106,6 +106,17 @@ TEST_F(ShellFadeTest, AFadeWithoutDurationEndsAtOnce) {
   }
 }
 
+// 255 * 0.3f / 0.3f rounds to just below 255 in single precision: a fade out whose time has run
+// out must still reach opaque and end.
+TEST_F(ShellFadeTest, AFadeOutEndsWhenItsTimeHasRunOut) {
+  FadeColorSet({0, 0, 0, 0});
+  VkeShellScreenFadeDurSet(0.3f);
+  VkeShellScreenFadeOut();
+  ClockStep(kSecond * 3 / 10);
+  EXPECT_EQ(Refresh(), 255);
+  EXPECT_EQ(shell.fadeMode, SHELL_FADE_OUT_DONE);
+}
+
 // A start stamped ahead of the clock (another time source) counts as no time passed.
 TEST_F(ShellFadeTest, ATimeBeforeTheStartKeepsTheAlphaInRange) {
   FadeColorSet({0, 0, 0, 0});
