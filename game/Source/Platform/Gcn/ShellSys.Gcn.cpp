@@ -20,6 +20,7 @@ int main(int argc, char** argv) {
     case HOST_PARSE_RUN:
       break;
   }
+  if (HostOptionsGet().discDir.empty()) HostOptionsGet().discDir = VK_SAMPLE_DISC_DIR;
   if (HostOptionsGet().logReports) VkLogSinkSet(VK_LOG_REPORT, VkLogStderrSink);
   HostSignalsInstall();
   FileHostSandboxSet(HostOptionsGet().hostDir.c_str());
