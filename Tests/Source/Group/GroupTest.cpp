@@ -7,28 +7,11 @@
 #include "Source/Group/Group.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
+#include "Tests/Support/LuaChunk.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCore.h"
 
 namespace {
-
-int LoadSource(lua_State* L, const std::string& text) {
-  struct R {
-    const std::string* t;
-    bool done;
-  } r{&text, false};
-  auto read = [](lua_State*, void* d, size_t* n) -> const char* {
-    R* r = static_cast<R*>(d);
-    if (r->done) {
-      *n = 0;
-      return nullptr;
-    }
-    r->done = true;
-    *n = r->t->size();
-    return r->t->data();
-  };
-  return lua_load(L, read, &r, "=test");
-}
 
 // A group record of any kind byte, to write the kinds the writer does not.
 void GroupIo(MbrMember& m, uint8_t id, uint32_t guid, int32_t qty) {
@@ -114,7 +97,7 @@ TEST_F(GroupTest, PackageWithADeclinedMemberIsNotRegistered) {
   VkiScriptShellBoot();
   const std::string source = "function f0099(guid) return guid ~= 130 end";
   lua_State* L = VkiScriptStateGet();
-  ASSERT_EQ(LoadSource(L, source), 0);
+  ASSERT_EQ(LuaSourceLoad(L, source, "=test"), 0);
   lua_call(L, 0, 0);
   VkeWorldMbrLoadCallbackScriptSet(0x99);
   MbrMember m(VKE_MODULE_ID_GROUP);

@@ -86,18 +86,7 @@ TEST(ShellRestart, LifecycleGlobalsFromAScriptLeaveTheirStateAlone) {
       "VkgShellQuit() after = VkgShellModeGet()",
       "=lifecycle");
   ASSERT_FALSE(chunk.empty());
-  struct Reader {
-    std::vector<uint8_t>* bytes;
-    bool done;
-  } reader{&chunk, false};
-  auto read = [](lua_State*, void* data, size_t* size) -> const char* {
-    Reader* r = static_cast<Reader*>(data);
-    *size = r->done ? 0 : r->bytes->size();
-    const char* out = r->done ? nullptr : reinterpret_cast<const char*>(r->bytes->data());
-    r->done = true;
-    return out;
-  };
-  ASSERT_EQ(lua_load(before, read, &reader, "lifecycle"), 0);
+  ASSERT_EQ(LuaBytesLoad(before, chunk.data(), chunk.size(), "lifecycle"), 0);
   ASSERT_EQ(lua_pcall(before, 0, 0, 0), 0);
   EXPECT_EQ(VkiScriptStateGet(), before);
   EXPECT_EQ(shell.scriptEngineRestart, 1);  // left to the frame loop's own system refresh
