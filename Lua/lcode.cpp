@@ -6,7 +6,7 @@
 
 #include "Lua/lmem.h"
 #include "Lua/ltable.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 // {======================================================================
 // Instructions and jump lists

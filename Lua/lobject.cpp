@@ -9,7 +9,7 @@
 
 #include "Lua/ldo.h"
 #include "Lua/lstring.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 const TObject luaO_nilobject = {LUA_TNIL, {nullptr}};
 

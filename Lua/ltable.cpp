@@ -10,7 +10,7 @@
 #include "Lua/lgc.h"
 #include "Lua/lmem.h"
 #include "Lua/lstate.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 namespace {
 

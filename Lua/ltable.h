@@ -2,7 +2,7 @@
 #pragma once
 
 #include "Lua/lobject.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 const TObject* luaH_getnum(Table* t, int key);
 TObject* luaH_setnum(lua_State* L, Table* t, int key);

@@ -11,7 +11,7 @@
 #include "Lua/lmem.h"
 #include "Lua/lopcodes.h"
 #include "Lua/lstring.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 namespace {
 

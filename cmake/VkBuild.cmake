@@ -14,7 +14,6 @@ if(VK_SANITIZE)
   target_link_options(vk_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-set_property(GLOBAL PROPERTY VK_COMMON_OBJECTS "")
 set_property(GLOBAL PROPERTY VK_ENGINE_OBJECTS "")
 set_property(GLOBAL PROPERTY VK_PLATFORM_OBJECTS "")
 set_property(GLOBAL PROPERTY VK_LINK_LIBS "")
@@ -41,11 +40,6 @@ function(vk_module name)
   _vk_object_library(Vk${name} VK_ENGINE_OBJECTS ${ARGN})
 endfunction()
 
-# vk_common(sources...): the shared records and helpers both the engine and the stand-ins use.
-function(vk_common)
-  _vk_object_library(VkCommon VK_COMMON_OBJECTS ${ARGN})
-endfunction()
-
 # vk_platform(<Library> sources...): a stand-in library, part of vkplatform.
 function(vk_platform name)
   _vk_object_library(Pf${name} VK_PLATFORM_OBJECTS ${ARGN})
@@ -57,7 +51,6 @@ function(vk_link)
 endfunction()
 
 function(vk_finish_libraries)
-  get_property(common GLOBAL PROPERTY VK_COMMON_OBJECTS)
   get_property(engine GLOBAL PROPERTY VK_ENGINE_OBJECTS)
   get_property(platform GLOBAL PROPERTY VK_PLATFORM_OBJECTS)
   get_property(links GLOBAL PROPERTY VK_LINK_LIBS)
@@ -69,18 +62,10 @@ function(vk_finish_libraries)
   foreach(t ${platform})
     list(APPEND platform_objs $<TARGET_OBJECTS:${t}>)
   endforeach()
-  set(common_objs "")
-  foreach(t ${common})
-    list(APPEND common_objs $<TARGET_OBJECTS:${t}>)
-  endforeach()
-  add_library(vkcommon STATIC ${common_objs})
-  target_link_libraries(vkcommon PUBLIC vk_flags)
   add_library(vkplatform STATIC ${platform_objs})
-  target_link_libraries(vkplatform PUBLIC vk_flags vkcommon ${links})
-  # The big-endian reader reads renderer streams: the two libraries need each other.
-  target_link_libraries(vkcommon PUBLIC vkplatform)
+  target_link_libraries(vkplatform PUBLIC vk_flags vkbase ${links})
   add_library(vkengine STATIC ${engine_objs})
-  target_link_libraries(vkengine PUBLIC vk_flags vkplatform lua50)
+  target_link_libraries(vkengine PUBLIC vk_flags vkplatform vkbase lua50)
 endfunction()
 
 # vk_test(<Name> SOURCES files... [LIBS libs...]): a GoogleTest executable registered with CTest.

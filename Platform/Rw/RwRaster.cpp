@@ -6,7 +6,7 @@
 #include "Platform/Rw/RwHostFail.h"
 #include "Platform/Rw/RwMemory.h"
 #include "Platform/Rw/RwPixel.h"
-#include "Source/Common/Handle.h"
+#include "Base/Handle.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Platform/Rw/RwRasterizerLocal.h"
 #include "Platform/Rw/RwRasterizerPixelLocal.h"
 #include "Platform/Rw/RwRenderState.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 namespace {
 

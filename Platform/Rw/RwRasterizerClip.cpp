@@ -2,7 +2,7 @@
 #include <cmath>
 
 #include "Platform/Rw/RwRasterizerLocal.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "Platform/Rw/RwPixel.h"
 #include "Platform/Rw/RwRasterizerLocal.h"
 #include "Platform/Rw/RwRenderState.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 namespace RwRzDetail {
 

@@ -4,7 +4,7 @@
 #include "Platform/Rw/RwPixel.h"
 #include "Platform/Rw/RwRasterizerLocal.h"
 #include "Platform/Rw/RwRenderState.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 namespace {
 

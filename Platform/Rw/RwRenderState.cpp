@@ -1,7 +1,7 @@
 // The table of current renderer states and the float-slot handles of state 17.
 #include "Platform/Rw/RwRenderState.h"
 
-#include "Source/Common/Handle.h"
+#include "Base/Handle.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "Source/Clock/Clock.h"
 
 #include "Source/Clock/ClockLocal.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Source/Shell/Shell.h"
 
 ClockObj_ clockObj;

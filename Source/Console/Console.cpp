@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Console/ConsoleLocal.h"
 #include "Source/Shell/ShellMem.h"
 #include "Source/World/World.h"
@@ -17,7 +17,7 @@ struct ConsoleIoRec_ {
 };
 
 bool ConsoleIoRead(RwStream* stream, ConsoleIoRec_* io) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   io->guidObj = r.U32();
   io->guidRttiId = r.S32();
   io->guidStateId = r.S32();

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Data/DataLocal.h"
 #include "Source/World/World.h"
 
@@ -12,7 +12,7 @@ namespace {
 constexpr uint32_t kIoSize = 16;
 
 uint32_t DataCreate(RwStream* stream) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   uint32_t guid = r.U32();
   int32_t rttiId = r.S32();
   uint32_t rows = r.U32();

@@ -2,8 +2,8 @@
 #include <bit>
 #include <unordered_map>
 
-#include "Source/Common/BeReader.h"
-#include "Source/Common/Handle.h"
+#include "Base/BeReader.h"
+#include "Base/Handle.h"
 #include "Source/Data/Data.h"
 #include "Source/Data/DataLocal.h"
 #include "Source/Script/ScriptCallIn.h"

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Event/EventLocal.h"
 #include "Source/World/World.h"
 
@@ -109,7 +109,7 @@ uint32_t SubscriptionBlockCreate(BeReader* r) {
 }
 
 uint32_t EventCreate(RwStream* stream) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   uint8_t id = r.U8();
   if (!r.Ok()) return 0;
   return id == kIdSubscription ? SubscriptionBlockCreate(&r) : EventRecordCreate(&r);

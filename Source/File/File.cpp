@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/File/FileLocal.h"
 
 namespace {

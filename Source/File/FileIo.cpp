@@ -1,5 +1,5 @@
 // Script file handles: open files behind a handle table, and the stream operations on them.
-#include "Source/Common/Handle.h"
+#include "Base/Handle.h"
 #include "Source/File/File.h"
 #include "Source/File/FileLocal.h"
 

@@ -1,7 +1,7 @@
 // Groups: the load and unload callbacks of module 13 and the group record.
 #include "Source/Group/Group.h"
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Group/GroupLocal.h"
 #include "Source/Shell/ShellMem.h"
 #include "Source/World/World.h"
@@ -23,7 +23,7 @@ uint32_t GroupGroupCreate(const GroupIoRec_* io) {
 }
 
 uint32_t GroupCreate(RwStream* stream) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   GroupIoRec_ io;
   io.id = r.U8();
   io.guidObj = r.U32();

@@ -1,5 +1,5 @@
 // Packages: member files carried inside one file and loaded in one read.
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Group/GroupLocal.h"
 #include "Source/Shell/ShellMem.h"
 #include "Source/World/World.h"
@@ -21,7 +21,7 @@ PackageRec_* PackageMake(const GroupIoRec_* io) {
 // member named in front of its stream ended up loaded.
 bool PackageMembersLoad(RwStream* stream, PackageRec_* pkg, uint32_t* consumed, bool* complete) {
   for (uint16_t i = 0; i < pkg->mbrQty; ++i) {
-    BeReader r(stream);
+    BeStreamReader r(stream);
     uint32_t guid = r.U32();
     if (!r.Ok()) return false;
     *consumed += 4;

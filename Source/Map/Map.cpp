@@ -1,7 +1,7 @@
 // Map members: the load and unload callbacks of module 17 and the look-ups other modules use.
 #include "Source/Map/Map.h"
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Map/MapLocal.h"
 #include "Source/Shell/ShellMem.h"
 #include "Source/World/World.h"
@@ -19,7 +19,7 @@ struct MapIoRec_ {
 };
 
 bool MapIoRead(RwStream* stream, MapIoRec_* io) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   io->guidObj = r.U32();
   io->guidRttiId = r.S32();
   io->guidStateId = r.S32();

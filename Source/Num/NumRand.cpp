@@ -1,5 +1,5 @@
 // Conversions of a 32-bit draw to reals and ranges, all in single precision in a fixed order.
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Source/Num/NumLocal.h"
 
 float NumRandRealCalc(uint32_t r) {

@@ -4,8 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Source/Common/BeReader.h"
-#include "Source/Common/Log.h"
+#include "Source/Common/BeStream.h"
+#include "Base/Log.h"
 #include "Source/Map/Map.h"
 #include "Source/RenderState/RenderStateLocal.h"
 #include "Source/World/World.h"
@@ -20,7 +20,7 @@ struct RenderStateIoRec_ {
 };
 
 bool RenderStateIoRead(RwStream* stream, RenderStateIoRec_* io) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   io->guidObj = r.U32();
   io->guidRttiId = r.S32();
   io->manageStateMask[0] = r.U32();

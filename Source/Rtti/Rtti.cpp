@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/World/World.h"
 
 namespace {
@@ -17,7 +17,7 @@ struct RttiRec_ {
 };
 
 uint32_t RttiCreate(RwStream* stream) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   uint32_t guid = r.U32();
   int32_t parentId = r.S32();
   if (!r.Ok()) return 0;

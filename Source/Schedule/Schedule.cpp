@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/World/World.h"
 
 namespace {
@@ -48,7 +48,7 @@ bool ScheduleEntriesRead(BeReader* r, ScheduleRec_* s) {
 }
 
 uint32_t ScheduleCreate(RwStream* stream) {
-  BeReader r(stream);
+  BeStreamReader r(stream);
   uint32_t guid = r.U32();
   int32_t rttiId = r.S32();
   int32_t numTeam = r.S32();

@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "Lua/lua.h"
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Script/ScriptLocal.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"

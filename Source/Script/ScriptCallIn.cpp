@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "Lua/lua.h"
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Script/Script.h"
 #include "Source/Script/ScriptLocal.h"
 #include "Source/World/World.h"

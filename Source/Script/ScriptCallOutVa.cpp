@@ -1,7 +1,7 @@
 // Calls into scripts from C-style variadic callers: each value read from the va_list by its letter.
 #include <cstdarg>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Script/ScriptLocal.h"
 

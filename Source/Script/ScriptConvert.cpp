@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "Lua/lua.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Source/Script/ScriptLocal.h"
 #include "Source/World/World.h"
 

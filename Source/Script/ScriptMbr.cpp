@@ -1,7 +1,7 @@
 // Script members: the record of module 35, whose chunk runs once as it loads.
 #include "Lua/lua.h"
-#include "Source/Common/BeReader.h"
-#include "Source/Common/Log.h"
+#include "Source/Common/BeStream.h"
+#include "Base/Log.h"
 #include "Source/Script/Script.h"
 #include "Source/Script/ScriptLocal.h"
 #include "Source/Shell/ShellMem.h"
@@ -54,7 +54,7 @@ bool MbrCreate(uint32_t guid, int32_t guidRttiId) {
 }  // namespace
 
 uint32_t ScriptCreate(RwStream* stream) {
-  BeReader in(stream);
+  BeStreamReader in(stream);
   uint8_t id = in.U8();
   uint32_t guid = in.U32();
   int32_t guidRttiId = in.S32();

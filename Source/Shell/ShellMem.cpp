@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Shell/ShellMemIndex.h"
 #include "Source/Shell/ShellMemLocal.h"
 #include "Source/World/World.h"

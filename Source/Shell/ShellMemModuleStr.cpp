@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Shell/ShellMemLocal.h"
 
 namespace {

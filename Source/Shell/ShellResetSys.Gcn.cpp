@@ -5,7 +5,7 @@
 #include "Platform/Rw/RwCamera.h"
 #include "Platform/Rw/RwDisplay.h"
 #include "Platform/Vi/Vi.h"
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Shell/ShellLocal.h"
 #include "Source/World/World.h"
 

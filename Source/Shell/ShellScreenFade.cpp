@@ -1,6 +1,6 @@
 // The screen fade: a full-screen cover whose opacity follows the real clock from the fade's start.
 #include "Source/Clock/Clock.h"
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Source/Event/Event.h"
 #include "Source/RenderState/RenderState.h"
 #include "Source/Shell/ShellLocal.h"

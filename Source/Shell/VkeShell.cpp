@@ -1,7 +1,7 @@
 // The shell's script-facing lifecycle operations and its own registrations.
 #include <cstring>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Script/ScriptCallIn.h"
 #include "Source/Shell/ShellLocal.h"
 #include "Source/Shell/ShellMem.h"

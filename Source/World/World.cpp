@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/WorldLocal.h"
 

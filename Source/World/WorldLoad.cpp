@@ -1,7 +1,7 @@
 // Loading a member file: nesting, the load script's veto, the load event, unwinding.
 #include <cstdio>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Event/Event.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <vector>
 
-#include "Source/Common/BeReader.h"
-#include "Source/Common/Log.h"
+#include "Base/BeReader.h"
+#include "Base/Log.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldLocal.h"

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "Source/Common/BeReader.h"
+#include "Base/BeReader.h"
 #include "Tools/MbrWriter/MbrWriter.h"
 
 MbrPathTable::MbrPathTable() : entries_(kMbrPathTableQty) {

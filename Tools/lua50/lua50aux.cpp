@@ -2,7 +2,7 @@
 #include <cstdarg>
 #include <cstring>
 
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Tools/lua50/lua50lib.h"
 
 void lua50_where(lua_State* L, int level) {

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Tools/lua50/lua50lib.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 #include "Tools/lua50/lua50lib.h"
 #include "Tools/lua50/lua50match.h"
 

@@ -1,7 +1,7 @@
 // The clock's globals as scripts see them: every registration accepted and values through the bridge.
 #include <string>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Tests/Source/Clock/ClockTestFixture.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
 

@@ -1,7 +1,7 @@
 // The num globals as scripts see them: every registration accepted, words and draws through the bridge.
 #include <string>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Num/Num.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
 

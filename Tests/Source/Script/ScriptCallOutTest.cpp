@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "Source/Common/BeReader.h"
-#include "Source/Common/Log.h"
+#include "Base/BeReader.h"
+#include "Base/Log.h"
 #include "Source/File/File.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Script/ScriptLocal.h"

@@ -2,7 +2,7 @@
 #include <string>
 #include <vector>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Shell/Shell.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwStream.h"
-#include "Source/Common/BeReader.h"
+#include "Base/BeReader.h"
 #include "Tools/MbrWriter/MbrWriter.h"
 #include "Tests/Source/World/WorldTestFixture.h"
 

@@ -10,7 +10,7 @@
 
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwStream.h"
-#include "Source/Common/BeReader.h"
+#include "Base/BeReader.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldLocal.h"

@@ -1,5 +1,5 @@
 // The member registry: counting, the destroy order, re-entry, groups, teardown and the walks.
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Tests/Source/World/WorldTestFixture.h"
 
 namespace {

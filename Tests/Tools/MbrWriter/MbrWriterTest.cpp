@@ -11,7 +11,7 @@
 #include "Platform/Rw/RwStream.h"
 #include "Platform/RtFs/RtFs.h"
 #include "Platform/RtFs/RtFsHost.h"
-#include "Source/Common/BeReader.h"
+#include "Source/Common/BeStream.h"
 #include "Source/Common/VkeTypes.h"
 #include "Tools/MbrWriter/MbrWriter.h"
 
@@ -67,7 +67,7 @@ TEST_F(MbrWriterTest, MemberWithRefListStreamAndChunkReadsBackFieldForField) {
 
   RwStream* s = RwStreamOpen(rwSTREAMFILENAME, rwSTREAMREAD, "GCN\\0\\1\\2\\0123.obj");
   ASSERT_NE(s, nullptr);
-  BeReader r(s);
+  BeStreamReader r(s);
   const uint32_t innerSize = 5 + (1 + 4 + 4) + (1 + 2 + 12 + 4);
   const uint32_t outerSize = 5 + (1 + 4 + 12) + (1 + 1 + 4 + 4 + 12 + 4 + 8) + innerSize;
   EXPECT_EQ(r.U32(), outerSize);

@@ -1,7 +1,7 @@
 // Engine heap reports: the fixed texts for a known set of blocks, captured from the report log.
 #include <string>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "ShellMemTestUtil.h"
 
 namespace {

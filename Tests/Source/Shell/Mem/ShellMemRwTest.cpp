@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "ShellMemTestUtil.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "Lua/lua.h"
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Script/Script.h"
 #include "ShellMemTestUtil.h"
 

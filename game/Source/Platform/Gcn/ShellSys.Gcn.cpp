@@ -6,7 +6,7 @@
 #include "Platform/Os/Os.h"
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Vi/Vi.h"
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 #include "Source/Common/Main.h"
 #include "Source/File/File.h"
 #include "Source/Shell/Shell.h"

@@ -1,5 +1,5 @@
 // Engine log channels and their sinks.
-#include "Source/Common/Log.h"
+#include "Base/Log.h"
 
 #include <cstdio>
 

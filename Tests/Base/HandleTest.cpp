@@ -1,7 +1,7 @@
 // Pointer handles: stale and foreign values resolve to null.
 #include <gtest/gtest.h>
 
-#include "Source/Common/Handle.h"
+#include "Base/Handle.h"
 
 TEST(Handle, IssueResolveRelease) {
   VkHandles<int> table;

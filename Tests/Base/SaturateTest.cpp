@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "Source/Common/Saturate.h"
+#include "Base/Saturate.h"
 
 TEST(Saturate, SignedTruncatesAndClamps) {
   const float inf = std::numeric_limits<float>::infinity();

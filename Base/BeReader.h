@@ -1,4 +1,4 @@
-// The big-endian field reader every loader uses, over bytes in memory or a renderer stream.
+// The big-endian field reader every loader uses, over bytes in memory or any byte source.
 #pragma once
 
 #include <cstddef>
@@ -8,10 +8,14 @@
 
 // Reads fields one at a time in stored (big-endian) order. A short read sets the failed state for
 // good: later reads return zeros, so a loader can read a whole record and check Ok() once.
+// A byte source answers how many of the n bytes asked for it delivered; fewer is a short read.
+using BeReadFn = size_t (*)(void* source, void* out, size_t n);
+
 class BeReader {
  public:
   BeReader(const void* data, size_t size);
-  explicit BeReader(RwStream* stream);
+  // Reads through fn from source; a null source fails the reader at once.
+  BeReader(BeReadFn fn, void* source);
 
   uint8_t U8();
   int8_t S8() { return static_cast<int8_t>(U8()); }
@@ -35,7 +39,7 @@ class BeReader {
 
   bool Ok() const { return ok_; }
   size_t Consumed() const { return consumed_; }
-  // Bytes left in a memory reader; SIZE_MAX for a stream.
+  // Bytes left in a memory reader; SIZE_MAX for a byte source.
   size_t Left() const;
 
  private:
@@ -43,7 +47,8 @@ class BeReader {
 
   const uint8_t* data_ = nullptr;
   size_t size_ = 0;
-  RwStream* stream_ = nullptr;
+  BeReadFn fn_ = nullptr;
+  void* source_ = nullptr;
   size_t consumed_ = 0;
   bool ok_ = true;
 };

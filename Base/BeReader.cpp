@@ -1,35 +1,27 @@
-// Big-endian field reader over memory or a renderer stream.
-#include "Source/Common/BeReader.h"
+// Big-endian field reader over memory or a byte source.
+#include "Base/BeReader.h"
 
 #include <bit>
 #include <cstdint>
 #include <cstring>
 
-#include "Platform/Rw/RwStream.h"
-
 BeReader::BeReader(const void* data, size_t size) : data_(static_cast<const uint8_t*>(data)), size_(size) {
   if (data_ == nullptr) size_ = 0;
 }
 
-BeReader::BeReader(RwStream* stream) : stream_(stream) {
-  ok_ = stream != nullptr;
+BeReader::BeReader(BeReadFn fn, void* source) : fn_(fn), source_(source) {
+  ok_ = fn != nullptr && source != nullptr;
 }
 
 size_t BeReader::Left() const {
-  return stream_ != nullptr ? SIZE_MAX : size_ - consumed_;
+  return fn_ != nullptr ? SIZE_MAX : size_ - consumed_;
 }
 
 bool BeReader::Fetch(void* out, size_t count) {
   if (ok_) {
-    if (stream_ != nullptr) {
-      uint8_t* dst = static_cast<uint8_t*>(out);
-      size_t done = 0;
-      while (done < count) {  // the stream API takes 32-bit lengths
-        RwUInt32 part = static_cast<RwUInt32>(count - done > 0x40000000u ? 0x40000000u : count - done);
-        RwUInt32 got = RwStreamRead(stream_, dst + done, part);
-        done += got;
-        if (got != part) break;
-      }
+    if (fn_ != nullptr) {
+      size_t done = fn_(source_, out, count);
+      if (done > count) done = count;
       consumed_ += done;
       ok_ = done == count;
     } else if (count <= size_ - consumed_) {

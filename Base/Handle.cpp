@@ -1,5 +1,5 @@
 // Slot table behind the 32-bit pointer handles.
-#include "Source/Common/Handle.h"
+#include "Base/Handle.h"
 
 namespace {
 constexpr uint32_t kGenerationMask = 0xFFu;  // 8 bits above the 16-bit index: handles < 2^24

@@ -1,0 +1,18 @@
+# Fails when a lower layer includes a higher one: nothing under Base/, Platform/ or Lua/ may
+# include anything under Source/ (the engine).
+file(GLOB_RECURSE files ${ROOT}/Base/* ${ROOT}/Platform/* ${ROOT}/Lua/*)
+set(bad "")
+foreach(f ${files})
+  if(f MATCHES "\\.(cpp|h)$")
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"Source/")
+    foreach(l ${lines})
+      file(RELATIVE_PATH rel ${ROOT} ${f})
+      list(APPEND bad "${rel}: ${l}")
+    endforeach()
+  endif()
+endforeach()
+if(bad)
+  list(JOIN bad "\n" text)
+  message(FATAL_ERROR "lower layers include the engine:\n${text}")
+endif()
+message(STATUS "layers: no include from Base/, Platform/ or Lua/ reaches Source/")
