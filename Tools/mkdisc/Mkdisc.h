@@ -25,6 +25,21 @@ uint32_t MkdiscGuid(const json& value, const char* what);
 // A module by name ("script", "event", ...) or by id.
 uint8_t MkdiscModule(const json& value);
 
+// A record kind of the manifest ("map", "event", ...): appends the record to the member.
+using MkdiscKindFn = void (*)(MbrMember& m, const json& record, const MkdiscContext& ctx);
+// Registers a kind before main runs: each kind's file holds one of these at namespace scope,
+//   const MkdiscKindReg kMapKind("map", Map);
+// so a new module's kind is a new file, not an edit of a shared list.
+struct MkdiscKindReg {
+  MkdiscKindReg(const char* name, MkdiscKindFn fn);
+};
+
+// Helpers the kinds share: a reference index (-1 when the key is absent), a colour [r, g, b, a],
+// a vector [x, y, z].
+int32_t MkdiscIndex(const json& record, const char* key);
+RwRGBA MkdiscColor(const json& value);
+RwV3d MkdiscV3d(const json& value);
+
 // One member object of the manifest as a member stream (used for files and package contents).
 MbrData MkdiscMemberBytes(const json& member, const MkdiscContext& ctx);
 // Append one record of the manifest to a member.

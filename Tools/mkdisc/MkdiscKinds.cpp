@@ -1,5 +1,5 @@
-// The record kinds a manifest can name, each handed to its module's record writer.
-#include <functional>
+// The engine core's record kinds (type members, groups, packages, data, schedules, events,
+// scripts, render states, maps, consoles), each handed to its module's record writer.
 #include <map>
 
 #include "Source/Common/VkeTypes.h"
@@ -11,10 +11,8 @@
 
 namespace {
 
-using Kind = std::function<void(MbrMember&, const json&, const MkdiscContext&)>;
-
 int32_t Index(const json& r, const char* key) {
-  return r.value(key, -1);
+  return MkdiscIndex(r, key);
 }
 
 void Rtti(MbrMember& m, const json& r, const MkdiscContext&) {
@@ -94,9 +92,7 @@ void RenderState(MbrMember& m, const json& r, const MkdiscContext&) {
 }
 
 RwRGBA Color(const json& c) {
-  std::vector<int> v = c.get<std::vector<int>>();
-  if (v.size() != 4) throw MkdiscError("a colour is [red, green, blue, alpha]: " + c.dump());
-  return RwRGBA{uint8_t(v[0]), uint8_t(v[1]), uint8_t(v[2]), uint8_t(v[3])};
+  return MkdiscColor(c);
 }
 
 // Textures of one colour each: {"name", "width", "height", "color": [r, g, b, a]}.
@@ -125,32 +121,16 @@ void Console(MbrMember& m, const json& r, const MkdiscContext&) {
   MbrConsoleRecord(m, io);
 }
 
-const std::map<std::string, Kind>& Kinds() {
-  static const std::map<std::string, Kind> kinds = {
-      {"rtti", Rtti},
-      {"group", Group},
-      {"package", Package},
-      {"data", Data},
-      {"schedule", Schedule},
-      {"event", Event},
-      {"subscriptions", Subscriptions},
-      {"renderstate", RenderState},
-      {"map", Map},
-      {"console", Console},
-      {"script", Script},
-  };
-  return kinds;
-}
+const MkdiscKindReg kRttiKind("rtti", Rtti);
+const MkdiscKindReg kGroupKind("group", Group);
+const MkdiscKindReg kPackageKind("package", Package);
+const MkdiscKindReg kDataKind("data", Data);
+const MkdiscKindReg kScheduleKind("schedule", Schedule);
+const MkdiscKindReg kEventKind("event", Event);
+const MkdiscKindReg kSubscriptionsKind("subscriptions", Subscriptions);
+const MkdiscKindReg kRenderStateKind("renderstate", RenderState);
+const MkdiscKindReg kMapKind("map", Map);
+const MkdiscKindReg kConsoleKind("console", Console);
+const MkdiscKindReg kScriptKind("script", Script);
 
 }  // namespace
-
-void MkdiscRecord(MbrMember& m, const json& record, const MkdiscContext& ctx) {
-  const std::string kind = record.value("kind", "");
-  auto it = Kinds().find(kind);
-  if (it == Kinds().end()) throw MkdiscError("unknown record kind \"" + kind + "\" in " + record.dump());
-  try {
-    it->second(m, record, ctx);
-  } catch (const json::exception& e) {
-    throw MkdiscError("record " + record.dump() + ": " + e.what());
-  }
-}
