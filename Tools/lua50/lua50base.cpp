@@ -1,7 +1,6 @@
 // Base functions of the test tool: print, tostring, tonumber, type, ipairs, unpack, metatables,
-// raw access, error, pcall, xpcall, io.write and the global __pow.
+// raw access, error, pcall, xpcall, loadstring and io.write.
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -230,11 +229,37 @@ int io_write(lua_State* L) {
   return 1;
 }
 
-int math_pow(lua_State* L) {
-  lua_Number x = lua50_checknumber(L, 1);
-  lua_Number y = lua50_checknumber(L, 2);
-  lua_pushnumber(L, static_cast<lua_Number>(std::pow(static_cast<double>(x), static_cast<double>(y))));
+int luaB_rawequal(lua_State* L) {
+  lua50_checkany(L, 1);
+  lua50_checkany(L, 2);
+  lua_pushboolean(L, lua_rawequal(L, 1, 2));
   return 1;
+}
+
+struct StringReader {
+  const char* s;
+  size_t size;
+};
+
+const char* readstring(lua_State*, void* ud, size_t* size) {
+  StringReader* r = static_cast<StringReader*>(ud);
+  if (r->size == 0) return nullptr;
+  *size = r->size;
+  r->size = 0;
+  return r->s;
+}
+
+// Returns the compiled function, or nil and the message; the chunk is named by its own text
+// unless a name is given.
+int luaB_loadstring(lua_State* L) {
+  size_t l;
+  const char* s = lua50_checklstring(L, 1, &l);
+  const char* chunkname = lua50_optlstring(L, 2, s, nullptr);
+  StringReader r{s, l};
+  if (lua_load(L, readstring, &r, chunkname) == 0) return 1;
+  lua_pushnil(L);
+  lua_insert(L, -2);  // nil before the message
+  return 2;
 }
 
 const lua50_Reg base_funcs[] = {{"error", luaB_error},
@@ -244,6 +269,8 @@ const lua50_Reg base_funcs[] = {{"error", luaB_error},
                                 {"unpack", luaB_unpack},
                                 {"rawget", luaB_rawget},
                                 {"rawset", luaB_rawset},
+                                {"rawequal", luaB_rawequal},
+                                {"loadstring", luaB_loadstring},
                                 {"pcall", luaB_pcall},
                                 {"xpcall", luaB_xpcall},
                                 {"tonumber", luaB_tonumber},
@@ -253,7 +280,6 @@ const lua50_Reg base_funcs[] = {{"error", luaB_error},
                                 {"next", luaB_next},
                                 {"pairs", luaB_pairs},
                                 {"assert", luaB_assert},
-                                {"__pow", math_pow},
                                 {nullptr, nullptr}};
 
 const lua50_Reg io_funcs[] = {{"write", io_write}, {nullptr, nullptr}};
@@ -280,4 +306,5 @@ void lua50_openlibs(lua_State* L) {
   lua50_openbase(L);
   lua50_opentable(L);
   lua50_openstring(L);
+  lua50_openmath(L);
 }

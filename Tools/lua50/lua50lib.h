@@ -3,8 +3,9 @@
 
 #include "Lua/lua.h"
 
-// Opens base (print, tostring, tonumber, type, ipairs, unpack, set/getmetatable, rawget/rawset,
-// error, pcall, xpcall), io.write, the table and string subsets and the global __pow.
+// Opens base (print, tostring, tonumber, type, ipairs, unpack, set/getmetatable, rawget/rawset/
+// rawequal, error, pcall, xpcall, loadstring), io.write, the table and string subsets, the math
+// table and the global __pow. No coroutine table: the core has no coroutines.
 void lua50_openlibs(lua_State* L);
 
 // {======================================================================
@@ -37,3 +38,4 @@ void lua50_register(lua_State* L, const lua50_Reg* l);
 void lua50_openbase(lua_State* L);
 void lua50_opentable(lua_State* L);
 void lua50_openstring(lua_State* L);
+void lua50_openmath(lua_State* L);
