@@ -7,12 +7,14 @@
 #include "Source/Event/Event.h"
 #include "Source/Group/Group.h"
 #include "Source/Map/Map.h"
+#include "Source/NodeNet/NodeNet.h"
 #include "Source/RenderState/RenderState.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Schedule/Schedule.h"
 #include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Shell/ShellScreen.h"
+#include "Source/Spline/Spline.h"
 #include "Source/World/World.h"
 
 TEST(MkdiscLoad, EveryKindLoads) {
@@ -31,8 +33,11 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiRenderStateModuleBoot();
   VkiMapModuleBoot();
   VkiConsoleModuleBoot();
+  VkiNodeNetModuleBoot();
+  VkiSplineModuleBoot();
   VkiScriptShellBoot();
-  for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au}) {
+  for (uint32_t guid :
+       {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au, 0x120u, 0x121u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -44,6 +49,10 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeScheduleOpponentGet(0x105, 0, 0), 1);
   EXPECT_EQ(VkeScheduleVenueGet(0x105, 0, 0), 1);
   EXPECT_EQ(VkiWorldMbrGet(0x110)->eventQty, 1);
+  EXPECT_EQ(VkeNodeNetPathNextGet(0x120, 1, 3), 1);  // computed: towards node 3, first 1-2
+  EXPECT_EQ(VkeNodeNetPathNextGet(0x120, 3, 1), 2);
+  EXPECT_EQ(VkeNodeNetPoiFindByName(0x120, "net"), 3);
+  EXPECT_EQ(VkeSplinePosGet(0x121, 0.25f)->x, 5.0f);
   VkiWorldMbrDestroyAll();
   VkiScriptShellQuit();
   VkiWorldModuleQuit();
