@@ -23,15 +23,6 @@ VK_WEAK void VkiTransformSync(VkeObjHdrRec_* hdr) {
   Trace(WORLD_EXTERN_TRANSFORM_SYNC, hdr != nullptr ? hdr->guidObj : 0);
 }
 
-VK_WEAK VkeQtRec_* VkiQtRecCreate(int32_t, float, float) {
-  return nullptr;
-}
-VK_WEAK void VkiQtRecDestroy(VkeQtRec_*) {}
-VK_WEAK void VkiQtMbrAdd(VkeQtRec_*, VkeObjHdrRec_*, const VkeBBox_*) {}
-VK_WEAK void VkiQtMbrDel(VkeObjHdrRec_*) {}
-VK_WEAK void VkiQtWalkDepthFirst(VkeQtRec_*, const VkeBBox_*, VkiWorldDbNodeCb, VkiWorldDbObjCb, void*) {}
-VK_WEAK void VkiQtWalkSegTest(VkeQtRec_*, VkeLine_*, void*, int32_t, int32_t, int32_t, VkiWorldDbNodeCb,
-                              VkiWorldDbSegObjCb, void*) {}
 VK_WEAK VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_*, VkeBBox_*) {
   return nullptr;
 }

@@ -9,6 +9,7 @@
 // Each has a weak do-nothing default in WorldExtern.cpp; the owning module's definition replaces it
 // when that module is linked (delete the default then). Until then the defaults record each call
 // so the registry's order of steps can be checked. Modules that have landed are included.
+#include "Source/Qt/Qt.h"
 #include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Shell/ShellScreen.h"
@@ -16,15 +17,7 @@
 // Transforms.
 void VkiTransformSync(VkeObjHdrRec_* hdr);
 
-// The quadtree and the collision probe's box.
-VkeQtRec_* VkiQtRecCreate(int32_t depth, float xLen, float zLen);
-void VkiQtRecDestroy(VkeQtRec_* qt);
-void VkiQtMbrAdd(VkeQtRec_* qt, VkeObjHdrRec_* hdr, const VkeBBox_* aabb);
-void VkiQtMbrDel(VkeObjHdrRec_* hdr);
-void VkiQtWalkDepthFirst(VkeQtRec_* qt, const VkeBBox_* aabb, VkiWorldDbNodeCb nodeCb, VkiWorldDbObjCb objCb,
-                         void* userData);
-void VkiQtWalkSegTest(VkeQtRec_* qt, VkeLine_* seg, void* paramPtr, int32_t xCoord, int32_t zCoord,
-                      int32_t level, VkiWorldDbNodeCb nodeCb, VkiWorldDbSegObjCb objCb, void* userData);
+// The collision probe's box.
 VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_* hdr, VkeBBox_* box);
 
 // ===================== Test trace of the defaults

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "Source/Event/Event.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldExtern.h"
 #include "Source/World/WorldLocal.h"
@@ -52,6 +53,9 @@ void WorldMbrDestroy(VkeObjHdrRec_* hdr) {
   VkeRefRec_* refArr = hdr->refArr;
   int32_t refQty = hdr->refQty;
   uint32_t module = hdr->module;
+  // Not every placed kind's unload unlinks its member (team players do not): a freed member left
+  // in a cell's list would be walked later.
+  if (VkiTransformGet(hdr) != nullptr) VkiWorldDbMbrDel(hdr);
   if (module < VKE_MODULE_ID_QTY && worldObj.worldMbrIoCbArr[module].unloadCb != nullptr)
     worldObj.worldMbrIoCbArr[module].unloadCb(hdr);
   WorldMbrRefArrRelease(refArr, refQty);

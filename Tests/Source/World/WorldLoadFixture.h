@@ -58,7 +58,8 @@ class MbrFile {
 };
 
 // The fake record: u32 guid, u32 payload length, payload. The callback registers the member
-// under the record's module id, and notes the list in force as it saw it.
+// under the record's module id (sized as a placed head, so placed kinds can be faked), and
+// notes the list in force as it saw it.
 inline std::map<uint32_t, std::vector<uint32_t>> gListSeen;
 
 inline uint32_t FakeLoadCb(RwStream* stream) {
@@ -69,7 +70,7 @@ inline uint32_t FakeLoadCb(RwStream* stream) {
   if (payload != 0 && !WorldSysStreamRead(stream, skip.data(), payload)) return 0;
   if (guid != 0) {
     gListSeen[guid] = {VkiWorldMbrIoCbGuidGet(0), VkiWorldMbrIoCbGuidGet(1)};
-    VkeObjHdrRec_* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkeObjHdrRec_)));
+    VkeObjHdrRec_* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkePlacedHeadRec_)));
     hdr->guidObj = guid;
     hdr->module = static_cast<uint8_t>(VkiWorldMbrCurModuleGet());
     VkiWorldMbrSet(hdr);

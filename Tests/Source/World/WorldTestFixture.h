@@ -14,6 +14,7 @@
 #include "Source/Event/Event.h"
 #include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldExtern.h"
 #include "Source/World/WorldLocal.h"
@@ -89,9 +90,10 @@ inline bool WorldStepTraced(const std::string& what) {
 }
 
 // A member registered the way a create callback does it, with an optional reference list.
+// Sized as a placed member's head, so a fake of a placed kind carries a (zeroed) transform.
 inline VkeObjHdrRec_* FakeMbrMake(uint32_t guid, std::vector<uint32_t> refs = {},
                                   uint8_t module = kFakeModule) {
-  auto* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkeObjHdrRec_)));
+  auto* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkePlacedHeadRec_)));
   hdr->guidObj = guid;
   hdr->module = module;
   hdr->pvsNode = VKE_PVS_NODE_NONE;
