@@ -57,30 +57,6 @@ float BeReader::F32() {
   return std::bit_cast<float>(U32());
 }
 
-RwV2d BeReader::V2d() {
-  RwV2d v;
-  v.x = F32();
-  v.y = F32();
-  return v;
-}
-
-RwV3d BeReader::V3d() {
-  RwV3d v;
-  v.x = F32();
-  v.y = F32();
-  v.z = F32();
-  return v;
-}
-
-RwRGBA BeReader::Rgba() {
-  RwRGBA c;
-  c.red = U8();
-  c.green = U8();
-  c.blue = U8();
-  c.alpha = U8();
-  return c;
-}
-
 void BeReader::U16Array(uint16_t* out, size_t count) {
   for (size_t i = 0; i < count; ++i) out[i] = U16();
 }

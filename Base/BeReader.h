@@ -4,7 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "Platform/Rw/RwTypes.h"
+// The renderer's vector and colour records: named here, defined above this layer. The readers
+// below are templates, so they are only built where the caller has the full record.
+struct RwV2d;
+struct RwV3d;
+struct RwRGBA;
 
 // Reads fields one at a time in stored (big-endian) order. A short read sets the failed state for
 // good: later reads return zeros, so a loader can read a whole record and check Ok() once.
@@ -24,9 +28,30 @@ class BeReader {
   uint32_t U32();
   int32_t S32() { return static_cast<int32_t>(U32()); }
   float F32();
-  RwV2d V2d();
-  RwV3d V3d();
-  RwRGBA Rgba();
+  template <class V = RwV2d>
+  V V2d() {
+    V v;
+    v.x = F32();
+    v.y = F32();
+    return v;
+  }
+  template <class V = RwV3d>
+  V V3d() {
+    V v;
+    v.x = F32();
+    v.y = F32();
+    v.z = F32();
+    return v;
+  }
+  template <class C = RwRGBA>
+  C Rgba() {
+    C c;
+    c.red = U8();
+    c.green = U8();
+    c.blue = U8();
+    c.alpha = U8();
+    return c;
+  }
 
   void U8Array(uint8_t* out, size_t count) { Bytes(out, count); }
   void U16Array(uint16_t* out, size_t count);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 
 #include "Lua/lua.h"
-#include "Platform/Rw/RwStream.h"
 #include "Source/File/File.h"
 #include "Source/Script/Script.h"
 #include "Source/Script/ScriptLocal.h"
@@ -22,7 +21,7 @@ const char* ScriptChunkReader(lua_State*, void* readRec, size_t* size) {
   const char* block = rd->buffer;
   if (rd->memPtr != nullptr) {
     block = rd->memPtr + rd->bytesRead;
-  } else if (RwStreamRead(rd->streamInPtr, rd->buffer, want) < want) {
+  } else if (!ScriptSysStreamRead(rd->streamInPtr, rd->buffer, want)) {
     return nullptr;
   }
   *size = want;

@@ -131,3 +131,5 @@ bool ScriptCallInRunningCheck();
 // Call the engine function of target with the converted entries; both results are stored.
 int ScriptSysCallIn(const ScriptArgRec_* argArr, int argQty, const ScriptCallInTarget_* target,
                     ScriptWord* intRes, float* floatRes);
+// Reads size bytes of a chunk from its member stream into out; true when all arrived.
+bool ScriptSysStreamRead(RwStream* stream, void* out, uint32_t size);

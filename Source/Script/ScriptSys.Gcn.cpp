@@ -1,4 +1,6 @@
-// The call routine: hands converted entries to an engine function through its typed trampoline.
+// The script module's console layer: the call routine (converted entries to an engine function
+// through its typed trampoline) and chunk reads from member streams.
+#include "Platform/Rw/RwStream.h"
 #include "Source/Script/ScriptLocal.h"
 
 // The console passed floats and other values in two independent register sequences; here the
@@ -9,4 +11,8 @@ int ScriptSysCallIn(const ScriptArgRec_* argArr, int argQty, const ScriptCallInT
   (void)argQty;
   target->invoke(target->fn, argArr, intRes, floatRes);
   return 1;
+}
+
+bool ScriptSysStreamRead(RwStream* stream, void* out, uint32_t size) {
+  return RwStreamRead(stream, out, size) >= size;
 }

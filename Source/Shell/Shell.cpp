@@ -3,7 +3,6 @@
 
 #include <cstring>
 
-#include "Platform/RtCharset/RtCharset.h"
 #include "Source/Audio/Audio.h"
 #include "Source/Clock/Clock.h"
 #include "Source/Event/Event.h"
@@ -67,7 +66,7 @@ void VkeShellBoot() {
 void ShellBoot() {
   shell.mode = SHELL_MODE_BOOT;
   shell.eventGuidScrnSizeChg = 0;
-  if (!RtCharsetOpen()) {
+  if (!ShellSysCharsetOpen()) {
     VkeShellShutdown();
     return;
   }
@@ -139,7 +138,7 @@ void ShellQuit() {
   VkiWorldMbrDestroyAll();
   VkiScriptShellQuit();
   ShellModulesQuit();
-  RtCharsetClose();
+  ShellSysCharsetClose();
   ShellScreenDestroy();
 }
 

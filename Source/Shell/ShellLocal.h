@@ -120,7 +120,10 @@ void ShellSysCardIdleChkSet(ShellSysCardIdleChkFn fn);
 // Writes the last presented frame where the host's screenshot option asks, if it does.
 void ShellSysScreenshotWrite();
 
-// ===================== Thread sleep (ShellSys.Gcn.cpp)
+// ===================== Thread sleep and the debug character set (ShellSys.Gcn.cpp)
+
+bool ShellSysCharsetOpen();
+void ShellSysCharsetClose();
 
 // Timer ticks of a sleep, in 64 bits: microseconds x timer clock / 10^6.
 int64_t ShellSysSleepTicks(uint32_t microseconds);

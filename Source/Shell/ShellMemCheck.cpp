@@ -1,7 +1,6 @@
 // The engine heap's consistency check and the test reset (test support, not on any hot path).
 #include <set>
 
-#include "Platform/Rw/RwMemory.h"
 #include "Source/Shell/ShellMemIndex.h"
 #include "Source/Shell/ShellMemLocal.h"
 
@@ -82,10 +81,4 @@ const char* ShellMemCheck() {
   if (allocSet.size() != pool.allocatedQty) return "allocatedQty differs from the blocks";
   if (allocBytes + freeBytes != pool.heapSize) return "blocks do not add up to the heap size";
   return ShellMemTilingCheck(freeSet, allocSet);
-}
-
-void ShellMemTestReset() {
-  if (shellMemRwMemFuncs.rwmalloc != nullptr) *RwOsGetMemoryInterface() = shellMemRwMemFuncs;
-  shellMemRwMemFuncs = RwMemoryFunctions{nullptr, nullptr, nullptr, nullptr};
-  shellMemPoolHdrPtr = nullptr;
 }

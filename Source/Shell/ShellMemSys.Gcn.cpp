@@ -27,3 +27,9 @@ void VkiShellMemRwEnable() {
   *rw = RwMemoryFunctions{ShellMemRwMemFuncMalloc, ShellMemRwMemFuncFree, ShellMemRwMemFuncRealloc,
                           ShellMemRwMemFuncCalloc};
 }
+
+void ShellMemTestReset() {
+  if (shellMemRwMemFuncs.rwmalloc != nullptr) *RwOsGetMemoryInterface() = shellMemRwMemFuncs;
+  shellMemRwMemFuncs = RwMemoryFunctions{nullptr, nullptr, nullptr, nullptr};
+  shellMemPoolHdrPtr = nullptr;
+}

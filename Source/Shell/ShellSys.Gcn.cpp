@@ -1,9 +1,11 @@
-// The shell's console layer: renderer start and stop, the video mode, runtime set-up, thread sleep.
+// The shell's console layer: renderer start and stop, the video mode, runtime set-up, thread sleep,
+// the debug character set.
 #include "Platform/Os/OsAlarm.h"
 #include "Platform/Os/OsReset.h"
 #include "Platform/Os/OsThread.h"
 #include "Platform/Rw/RwEngine.h"
 #include "Platform/Rw/RwPlugin.h"
+#include "Platform/RtCharset/RtCharset.h"
 #include "Source/Shell/ShellLocal.h"
 #include "Source/World/World.h"
 
@@ -160,4 +162,12 @@ void VkiShellSysThreadSleep(uint32_t microseconds) {
   OSCreateAlarm(&sleep.alarm);
   OSSetAlarm(&sleep.alarm, ShellSysSleepTicks(microseconds), ShellSysThreadWakeAlarm);
   OSSuspendThread(sleep.sleepThreadPtr);
+}
+
+bool ShellSysCharsetOpen() {
+  return RtCharsetOpen() != 0;
+}
+
+void ShellSysCharsetClose() {
+  RtCharsetClose();
 }

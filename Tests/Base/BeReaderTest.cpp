@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Base/BeReader.h"
+#include "Platform/Rw/RwTypes.h"
 
 TEST(BeReader, DecodesFieldsInStoredOrder) {
   const uint8_t bytes[] = {0x12, 0xFE, 0x80, 0x01, 0xDE, 0xAD, 0xBE, 0xEF, 0x3F, 0x80,
