@@ -29,8 +29,13 @@ RpWorld* VkiWorldRwPtrGet();
 void VkiWorldMbrUnload(uint32_t guid);
 VkeRefRec_ VkiWorldMbrRefGuidGet(const VkeObjHdrRec_* hdr, int32_t index);
 void VkiWorldMbrRefGuidSet(VkeObjHdrRec_* hdr, int32_t index, uint32_t guid);
+// Release every non-zero entry of a reference list taken off a member (one reference each), then
+// free the list: a member rebuilt in place gives up its old list once the new one holds.
+void VkiWorldMbrRefArrRelease(VkeRefRec_* arr, int32_t qty);
 
 void VkiWorldMbrDestroyAll();
+// True while the member is being destroyed (its hooks run): it must not be rebuilt in place then.
+bool VkiWorldMbrDestroyingChk(uint32_t guid);
 void VkiWorldMemGroupDestroy(int16_t group);
 void VkiWorldRefresh();
 

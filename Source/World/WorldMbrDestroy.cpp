@@ -40,6 +40,10 @@ bool WorldMbrDestroyingChk(uint32_t guid) {
   return guid < WORLD_MBR_QTY && gDestroying.test(guid);
 }
 
+bool VkiWorldMbrDestroyingChk(uint32_t guid) {
+  return WorldMbrDestroyingChk(guid);
+}
+
 // The object is freed by its module's unload callback (step 5), so everything needed afterwards
 // (identifier, list) is taken before that.
 void WorldMbrDestroy(VkeObjHdrRec_* hdr) {

@@ -78,3 +78,7 @@ void WorldMbrRefArrRelease(VkeRefRec_* arr, int32_t qty) {
   }
   std::free(arr);
 }
+
+void VkiWorldMbrRefArrRelease(VkeRefRec_* arr, int32_t qty) {
+  WorldMbrRefArrRelease(arr, qty);
+}
