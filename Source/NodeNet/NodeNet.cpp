@@ -55,7 +55,7 @@ bool PathsRead(BeReader& r, NodeNetObj_* net) {
     p.length = r.F32();
     // The searches read the node array at both ends.
     if (r.Ok() && (!NodeInRange(net, p.nodeIndexA) || !NodeInRange(net, p.nodeIndexB))) {
-      VkLog(VK_LOG_ERROR, "node network %04x: path %d names node %d or %d outside its %d nodes",
+      VkLog(VK_LOG_ERROR, "node network %04x: path %d names node %d or %d outside its %d nodes\n",
             net->objHdrRec.guidObj, i, p.nodeIndexA, p.nodeIndexB, net->nodeQty);
       return false;
     }
@@ -83,7 +83,7 @@ bool PoisRead(BeReader& r, NodeNetObj_* net) {
     p.bias = r.F32();
     p.saveBias = p.bias;
     if (r.Ok() && !NodeInRange(net, p.nodeIndex)) {
-      VkLog(VK_LOG_ERROR, "node network %04x: point of interest %d names node %d outside its %d nodes",
+      VkLog(VK_LOG_ERROR, "node network %04x: point of interest %d names node %d outside its %d nodes\n",
             net->objHdrRec.guidObj, i, p.nodeIndex, net->nodeQty);
       return false;
     }
@@ -115,13 +115,13 @@ void NodeNetDestroy(VkeObjHdrRec_* hdr) {
 // fit in what is left of the member file before anything is allocated.
 bool CountsFit(uint32_t guid, int32_t nodes, int32_t paths, int32_t classes, int32_t pois) {
   if (nodes < 0 || paths < 0 || classes < 0 || pois < 0) {
-    VkLog(VK_LOG_ERROR, "node network %04x: negative count (nodes %d, paths %d, classes %d, points %d)", guid,
+    VkLog(VK_LOG_ERROR, "node network %04x: negative count (nodes %d, paths %d, classes %d, points %d)\n", guid,
           nodes, paths, classes, pois);
     return false;
   }
   uint64_t body = BodySize(nodes, paths, classes, pois);
   if (body + kHeadSize > VkiWorldMbrIoCbBytesLeftGet()) {
-    VkLog(VK_LOG_ERROR, "node network %04x: %llu bytes of record, more than its file holds", guid,
+    VkLog(VK_LOG_ERROR, "node network %04x: %llu bytes of record, more than its file holds\n", guid,
           static_cast<unsigned long long>(body + kHeadSize));
     return false;
   }

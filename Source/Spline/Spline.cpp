@@ -43,11 +43,11 @@ void KnotsAndTangentsBuild(SplineRec_* spline) {
 // array must fit in what is left of the member file.
 bool CountFits(uint32_t guid, uint32_t cpCnt) {
   if (cpCnt < 2) {
-    VkLog(VK_LOG_ERROR, "spline %04x: %u control points, at least 2 needed", guid, cpCnt);
+    VkLog(VK_LOG_ERROR, "spline %04x: %u control points, at least 2 needed\n", guid, cpCnt);
     return false;
   }
   if (kIoSize + kPointSize * cpCnt > VkiWorldMbrIoCbBytesLeftGet()) {
-    VkLog(VK_LOG_ERROR, "spline %04x: %u control points, more than its file holds", guid, cpCnt);
+    VkLog(VK_LOG_ERROR, "spline %04x: %u control points, more than its file holds\n", guid, cpCnt);
     return false;
   }
   return true;

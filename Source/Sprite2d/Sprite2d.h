@@ -1,6 +1,36 @@
-// The Sprite2d module's interface to the rest of the engine.
+// 2-D sprites: a map's frame drawn as a coloured, anchored, rotated and flipped screen quad.
 #pragma once
+
+#include <cstdint>
+
+#include "Source/Common/VkeTypes.h"
 
 void VkiSprite2dModuleBoot();
 void VkiSprite2dModuleQuit();
 void VkiSprite2dModuleRegister();
+
+// For a sprite that is not loaded, setters do nothing, number getters give 0 and pointer getters
+// null. Setters never compare: each marks what the next draw rebuilds.
+float VkeSprite2dAngleGet(uint32_t guid);
+void VkeSprite2dAngleSet(uint32_t guid, float angle);
+RwRGBA* VkeSprite2dColorGet(uint32_t guid);
+void VkeSprite2dColorSet(uint32_t guid, const RwRGBA* color);
+int32_t VkeSprite2dFilterModeGet(uint32_t guid);
+void VkeSprite2dFlipHorizontalSet(uint32_t guid, bool flip);
+void VkeSprite2dFlipVerticalSet(uint32_t guid, bool flip);
+int32_t VkeSprite2dFrameGet(uint32_t guid);
+void VkeSprite2dFrameSet(uint32_t guid, int32_t frame);
+RwV2d* VkeSprite2dHotSpotGet(uint32_t guid);
+void VkeSprite2dHotSpotSet(uint32_t guid, const RwV2d* hotSpot);
+RwV2d* VkeSprite2dPosGet(uint32_t guid);
+void VkeSprite2dPosSet(uint32_t guid, const RwV2d* pos);
+RwV2d* VkeSprite2dSizeGet(uint32_t guid);
+void VkeSprite2dSizeSet(uint32_t guid, const RwV2d* size);
+void VkeSprite2dRectSet(uint32_t guid, const RwRect* rect);
+// Size over the map's frame size, per axis, in a static point; (0, 0) without sprite or map.
+RwV2d* VkeSprite2dScaleGet(uint32_t guid);
+void VkeSprite2dScaleSet(uint32_t guid, const RwV2d* scale);
+void VkeSprite2dMapSet(uint32_t guid, uint32_t guidMap);
+void VkeSprite2dRender(uint32_t guid);
+void VkeSprite2dRenderEnable(uint32_t guid);
+void VkeSprite2dRenderDisable(uint32_t guid);

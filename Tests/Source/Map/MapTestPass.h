@@ -54,6 +54,7 @@ class TestPass {
     open_ = false;
   }
   RwRGBA Pixel(RwInt32 x, RwInt32 y) const { return RwRasterPixelGet(image_, x, y); }
+  const RwRaster* Image() const { return image_; }
 
   // Compares the image with golden/<name>.png beside this file; VK_GOLDEN_UPDATE=1 rewrites it.
   void ExpectGolden(const std::string& name) const {

@@ -15,6 +15,7 @@
 #include "Source/Shell/Shell.h"
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Spline/Spline.h"
+#include "Source/Sprite2d/Sprite2d.h"
 #include "Source/World/World.h"
 
 TEST(MkdiscLoad, EveryKindLoads) {
@@ -35,9 +36,10 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiConsoleModuleBoot();
   VkiNodeNetModuleBoot();
   VkiSplineModuleBoot();
+  VkiSprite2dModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid :
-       {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au, 0x120u, 0x121u}) {
+       {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au, 0x120u, 0x121u, 0x122u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -53,6 +55,9 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeNodeNetPathNextGet(0x120, 3, 1), 2);
   EXPECT_EQ(VkeNodeNetPoiFindByName(0x120, "net"), 3);
   EXPECT_EQ(VkeSplinePosGet(0x121, 0.25f)->x, 5.0f);
+  EXPECT_EQ(VkeSprite2dSizeGet(0x122)->x, 20.0f);
+  EXPECT_EQ(VkeSprite2dPosGet(0x122)->x, 0.0f);
+  EXPECT_EQ(VkeSprite2dColorGet(0x122)->alpha, 6);
   VkiWorldMbrDestroyAll();
   VkiScriptShellQuit();
   VkiWorldModuleQuit();
