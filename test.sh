@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Set up, build with AddressSanitizer and UndefinedBehaviorSanitizer, and run every test.
+# Set up, build with AddressSanitizer and UndefinedBehaviorSanitizer and run every test, then build
+# the optimised release configuration with the tests and run them again there.
 set -euo pipefail
 cd "$(dirname "$0")"
 source scripts/deps.sh
@@ -8,3 +9,6 @@ cmake --build build/asan
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 ctest --test-dir build/asan -j"$(nproc)" --output-on-failure --timeout 600
+cmake -S . -B build/rel -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+cmake --build build/rel
+ctest --test-dir build/rel -j"$(nproc)" --output-on-failure --timeout 600

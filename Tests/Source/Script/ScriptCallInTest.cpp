@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Base/Log.h"
+#include "Tests/Source/Script/ScriptNewCount.h"
 #include "Tests/Source/Script/ScriptTestFixture.h"
 
 namespace {
@@ -237,25 +238,10 @@ TEST_F(ScriptCallFixture, CompoundWithNonNumberComponentCallsNothing) {
 // {====================================================================== allocation
 // Counts the engine's C++ allocations while a test window is open (the bridge makes none per call).
 namespace {
-int gNewCount = 0;
-bool gNewCounting = false;
 int32_t AddInts(int32_t a, int32_t b) {
   return a + b;
 }
 }  // namespace
-
-void* operator new(size_t size) {
-  if (gNewCounting) ++gNewCount;
-  void* p = std::malloc(size != 0 ? size : 1);
-  if (p == nullptr) throw std::bad_alloc();
-  return p;
-}
-void operator delete(void* p) noexcept {
-  std::free(p);
-}
-void operator delete(void* p, size_t) noexcept {
-  std::free(p);
-}
 
 namespace {
 
