@@ -7,6 +7,7 @@
 
 #include "Platform/Os/Os.h"
 #include "Platform/Os/OsTime.h"
+#include "Platform/Pad/Pad.h"
 
 namespace {
 
@@ -30,6 +31,11 @@ const OptionDesc kOptions[] = {
     {"--host", "DIR", "the folder script file access is confined to (default: host)"},
     {"--disc-faults", "FILE",
      "control file of injected disc faults: lines 'status N' (1-7), 'error N' (2-8)"},
+    {"--input", "FILE",
+     "scripted pad input replacing live input: lines 'FRAME PAD BUTTONS [X Y SUBX SUBY [TRIGL TRIGR]]'\n"
+     "                         from present FRAME on; PAD 1-4; BUTTONS none, names joined by + (a+start;\n"
+     "                         dpad_l dpad_r dpad_u dpad_d a b x y z l r start), a mask (0x1600),\n"
+     "                         unplugged, notready or error; sticks -128..127, triggers 0..255; # comments"},
     {"--help", nullptr, "list these options"},
 };
 
@@ -77,6 +83,8 @@ bool Apply(const char* name, const char* value) {
     o.hostDir = value;
   else if (!std::strcmp(name, "--disc-faults"))
     o.discFaults = value;
+  else if (!std::strcmp(name, "--input"))
+    o.input = value;
   return true;
 }
 
@@ -128,6 +136,7 @@ void HostSignalsInstall() {
 void HostFramePresented() {
   ++gFramesPresented;
   OSHostTimeFramePresented();  // the deterministic clock advances one step per presented frame
+  PADHostSample();
   if (gOptions.frames >= 0 && gFramesPresented >= gOptions.frames) OSHostResetButtonSet(1);
 }
 

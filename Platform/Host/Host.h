@@ -15,6 +15,7 @@ struct HostOptions {
   bool realClock = false;         // take time from the host's steady clock instead
   std::string hostDir = "host";   // the only folder script file access reaches
   std::string discFaults;         // a control file of injected disc faults; empty = none
+  std::string input;              // a scripted input file replacing live pads; empty = none
 };
 
 HostOptions& HostOptionsGet();
@@ -25,7 +26,8 @@ HostParseResult_ HostOptionsParse(int argc, char** argv, FILE* out);
 
 // SIGINT and SIGTERM press the reset button.
 void HostSignalsInstall();
-// Called once per presented frame: counts frames and presses reset when the budget is spent.
+// Called once per presented frame: counts frames, samples the pads and presses reset when the
+// budget is spent.
 void HostFramePresented();
 int64_t HostFramesPresented();
 void HostFrameCountReset();

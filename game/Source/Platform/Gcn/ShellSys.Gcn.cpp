@@ -4,6 +4,7 @@
 #include "Platform/Dvd/Dvd.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Os/Os.h"
+#include "Platform/Pad/PadInput.h"
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Vi/Vi.h"
 #include "Base/Log.h"
@@ -20,6 +21,7 @@ int main(int argc, char** argv) {
     case HOST_PARSE_RUN:
       break;
   }
+  if (!HostOptionsGet().input.empty() && !PADHostInputLoad(HostOptionsGet().input.c_str(), stderr)) return 2;
   if (HostOptionsGet().discDir.empty()) HostOptionsGet().discDir = VK_SAMPLE_DISC_DIR;
   if (HostOptionsGet().logReports) VkLogSinkSet(VK_LOG_REPORT, VkLogStderrSink);
   HostSignalsInstall();
