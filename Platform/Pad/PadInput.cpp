@@ -141,7 +141,7 @@ std::vector<std::string> Fields(std::string line) {
 
 // One non-empty line into its pad and entry; `lastFrame` is the FRAME of the line before.
 bool Line(const std::vector<std::string>& f, int64_t lastFrame, int* pad, Entry* e, std::string* why) {
-  if (f.size() != 3 && f.size() != 7 && f.size() != 9) {
+  if (f.size() < 3 || f.size() > 9) {
     *why = "expected FRAME PAD BUTTONS [X Y SUBX SUBY [TRIGL TRIGR]], found " + std::to_string(f.size()) +
            " fields";
     return false;

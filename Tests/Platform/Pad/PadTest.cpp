@@ -124,8 +124,10 @@ TEST_F(Pad, InputLineTable) {
       {"   # only a comment", ""},
       {"5 2 dpad_l+dpad_r+dpad_u+dpad_d+a+b+x+y+z+l+r+start 0 0 0 0", ""},
       {"5 2", "in:1: expected FRAME PAD BUTTONS [X Y SUBX SUBY [TRIGL TRIGR]], found 2 fields"},
-      {"5 2 a 1 2", "in:1: expected FRAME PAD BUTTONS [X Y SUBX SUBY [TRIGL TRIGR]], found 5 fields"},
-      {"5 2 a 1 2 3 4 5", "in:1: expected FRAME PAD BUTTONS [X Y SUBX SUBY [TRIGL TRIGR]], found 8 fields"},
+      {"5 2 a 1 2 3 4 5 6 7",
+       "in:1: expected FRAME PAD BUTTONS [X Y SUBX SUBY [TRIGL TRIGR]], found 10 fields"},
+      {"5 2 a 1 2", ""},  // missing numbers are 0
+      {"5 2 a 1 2 3 4 5", ""},
       {"-1 1 a", "in:1: bad frame '-1'"},
       {"x1 1 a", "in:1: bad frame 'x1'"},
       {"1 0 a", "in:1: bad pad '0' (1 to 4)"},
@@ -162,6 +164,7 @@ TEST_F(Pad, InputStatesByFrame) {
   std::string message;
   ASSERT_TRUE(
       PADHostInputParse("0 1 a 10 -20 30 -40 5 6\n"
+                        "1 3 y 7\n"
                         "3 2 notready\n"
                         "3 1 b\n"
                         "3 1 x\n"  // the later line of the same present wins
@@ -187,7 +190,7 @@ TEST_F(Pad, InputStatesByFrame) {
     EXPECT_EQ(st[0].button, c.button0) << c.frame;
     EXPECT_EQ(st[1].err, c.err1) << c.frame;
     EXPECT_EQ(st[1].button, c.button1) << c.frame;
-    EXPECT_EQ(st[2].err, PAD_ERR_NO_CONTROLLER);
+    EXPECT_EQ(st[2].err, c.frame >= 1 ? PAD_ERR_NONE : PAD_ERR_NO_CONTROLLER);
     EXPECT_EQ(st[3].err, PAD_ERR_NO_CONTROLLER);
   }
   PADStatus st[PAD_MAX_CONTROLLERS];
@@ -195,6 +198,8 @@ TEST_F(Pad, InputStatesByFrame) {
   EXPECT_EQ(std::vector<int>({st[0].stickX, st[0].stickY, st[0].substickX, st[0].substickY, st[0].triggerLeft,
                               st[0].triggerRight}),
             std::vector<int>({10, -20, 30, -40, 5, 6}));
+  EXPECT_EQ(std::vector<int>({st[2].button, st[2].stickX, st[2].stickY, st[2].triggerRight}),
+            std::vector<int>({PAD_BUTTON_Y, 7, 0, 0}));
 
   // The sampling after present N reads the state of frame N.
   PADSetSamplingCallback(nullptr);
