@@ -204,7 +204,8 @@ TEST_F(FontDictTest, AFontWithoutGlyphsLoads) {
   ASSERT_NE(VkiFontCurrentGet(), nullptr);
   EXPECT_EQ(VkiFontCurrentGet()->glyphArr, nullptr);
   bool blank = false;
-  const FontGlyphRec_* g = VkiFontGlyphGet(VkiFontCurrentGet(), &VkiFontCurrentGet()->styleArr[0], 33, &blank);
+  const FontGlyphRec_* g =
+      VkiFontGlyphGet(VkiFontCurrentGet(), &VkiFontCurrentGet()->styleArr[0], 33, &blank);
   EXPECT_TRUE(blank);
   EXPECT_EQ(g->advance, 0.0f);
 }

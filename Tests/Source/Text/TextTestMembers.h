@@ -54,7 +54,8 @@ inline MbrMember TestFontMember(const MbrFontIo& io, std::vector<uint32_t> refs 
 }
 
 // A dictionary member: each language block given as plain-text strings in style 0.
-inline MbrMember TestDictMember(uint32_t guid, const std::vector<std::pair<uint32_t, std::vector<std::string>>>& langs,
+inline MbrMember TestDictMember(uint32_t guid,
+                                const std::vector<std::pair<uint32_t, std::vector<std::string>>>& langs,
                                 std::vector<uint32_t> refs = {}) {
   std::vector<MbrDictLang> blocks;
   for (const auto& [langId, strings] : langs) {
@@ -92,7 +93,8 @@ inline MbrMember TestAtlasMember() {
 class TextDiscTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = ::testing::TempDir() + "text_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dir_ =
+        ::testing::TempDir() + "text_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::remove_all(dir_);
     disc_ = std::make_unique<MbrDisc>(dir_, false);
     ASSERT_TRUE(disc_->Member(kAtlasMap, TestAtlasMember()));
