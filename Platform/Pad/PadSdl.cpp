@@ -237,6 +237,7 @@ void PadSdlShutdown() {
     p = Port{};
   }
   gSdl.keysDown = 0;
+  for (uint32_t& m : gSdl.motor) m = PAD_MOTOR_STOP;
   if (gSdl.subsystem) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
   gSdl.subsystem = false;
 }
