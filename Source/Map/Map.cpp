@@ -94,6 +94,7 @@ MapObj_* MapGet(uint32_t guid) {
 void VkiMapModuleBoot() {
   VkiWorldMbrIoCbSet(VKE_MODULE_ID_MAP, &kMapIo);
   MapSysDictBoot();
+  VkeMapColSwapListReset();
 }
 
 void VkiMapModuleQuit() {}

@@ -57,3 +57,16 @@ int32_t VkeMapFrameGet(uint32_t guid);
 void VkeMapFrameSet(uint32_t guid, int32_t frame);
 // The raster's bits per pixel; 0 without a raster.
 int32_t VkeMapDepthGet(uint32_t guid);
+
+// ===================== Pixel operations (each does nothing when a map is not loaded)
+
+// Copy from (srcX, srcY) of the source map into the rectangle of the destination map; paletted
+// destinations get their colours from palette entry palOfs (modulo 256) upwards.
+void VkeMapRectBlt(uint32_t srcGuid, int32_t srcX, int32_t srcY, uint32_t destGuid, const RwRect* rect,
+                   int32_t palOfs);
+void VkeMapRectColFill(uint32_t guid, const RwRect* rect, const RwRGBA* colour, int32_t palOfs);
+// Replace the swap list's colours inside the rectangle; ignoreAlpha compares colour only.
+void VkeMapRectColSwap(uint32_t guid, const RwRect* rect, bool ignoreAlpha);
+// The list holds 256 pairs; a full list ignores further pairs.
+void VkeMapColSwapListAdd(const RwRGBA* from, const RwRGBA* to);
+void VkeMapColSwapListReset();

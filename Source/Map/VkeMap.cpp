@@ -1,5 +1,6 @@
 // The map module's screen-quad setters and getters and its script globals.
 #include "Source/Map/MapLocal.h"
+#include "Source/Map/MapPixel.h"
 #include "Source/Script/ScriptCallIn.h"
 
 namespace {
@@ -104,6 +105,38 @@ void VkeMapFrameSet(uint32_t guid, int32_t frame) {
   if (MapObj_* map = MapChange(guid, &frame)) map->frame = frame;
 }
 
+// ===================== Pixel operations
+
+namespace {
+
+MapColSwapRec_ mapColSwapArr[256];
+int32_t mapColSwapCnt = 0;
+
+}  // namespace
+
+void VkeMapRectBlt(uint32_t srcGuid, int32_t srcX, int32_t srcY, uint32_t destGuid, const RwRect* rect,
+                   int32_t palOfs) {
+  MapRectBlt(srcGuid, srcX, srcY, destGuid, rect, palOfs);
+}
+
+void VkeMapRectColFill(uint32_t guid, const RwRect* rect, const RwRGBA* colour, int32_t palOfs) {
+  MapRectColFill(guid, rect, colour, palOfs);
+}
+
+void VkeMapRectColSwap(uint32_t guid, const RwRect* rect, bool ignoreAlpha) {
+  MapRectColSwap(guid, rect, ignoreAlpha, mapColSwapArr, mapColSwapCnt);
+}
+
+// A full list ignores further pairs.
+void VkeMapColSwapListAdd(const RwRGBA* from, const RwRGBA* to) {
+  if (from == nullptr || to == nullptr || mapColSwapCnt >= 256) return;
+  mapColSwapArr[mapColSwapCnt++] = {*from, *to};
+}
+
+void VkeMapColSwapListReset() {
+  mapColSwapCnt = 0;
+}
+
 void VkiMapModuleRegister() {
   VkiScriptCallInReg(VkeMapRender, "VkgMapRender", "g");
   VkiScriptCallInReg(VkeMapRectRender, "VkgMapRectRender", "gr");
@@ -125,4 +158,9 @@ void VkiMapModuleRegister() {
   VkiScriptCallInReg(VkeMapFrameQtyGet, "VkgMapFrameQtyGet", "g>i");
   VkiScriptCallInReg(VkeMapSizeGet, "VkgMapSizeGet", "g>p");
   VkiScriptCallInReg(VkeMapDepthGet, "VkgMapDepthGet", "g>i");
+  VkiScriptCallInReg(VkeMapRectBlt, "VkgMapRectBlt", "giigri");
+  VkiScriptCallInReg(VkeMapRectColFill, "VkgMapRectColFill", "grci");
+  VkiScriptCallInReg(VkeMapRectColSwap, "VkgMapRectColSwap", "gr?");
+  VkiScriptCallInReg(VkeMapColSwapListAdd, "VkgMapColSwapListAdd", "cc");
+  VkiScriptCallInReg(VkeMapColSwapListReset, "VkgMapColSwapListReset", "");
 }

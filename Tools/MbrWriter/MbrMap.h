@@ -26,6 +26,13 @@ struct MbrPiTexture {
 
 // A 32-bit texture of one colour, stride width * 4.
 MbrPiTexture MbrPiTextureSolid(const std::string& name, int32_t width, int32_t height, RwRGBA color);
+// A texture of any depth from rows of r, g, b, a bytes: 32 and 24 bits direct, 16 bits in the
+// encoding of format & 0xF00 (0x100 and 0x300 RGB5A3, 0x200 565, 0xA00 555), 8 and 4 bits through
+// a palette of the image's colours in order of first appearance (its entries encoded as format &
+// 0xF00 says: 0x500 8888, 0x600 888 or a 16-bit encoding). Empty text on success, otherwise what
+// does not fit (more colours than the palette holds, a depth or encoding the maps do not have).
+std::string MbrPiTextureFromRgba(MbrPiTexture* out, const std::string& name, int32_t width, int32_t height,
+                                 const std::vector<uint8_t>& rgba, int32_t depth, int32_t encoding);
 // The whole chunk, 12-byte header included.
 MbrData MbrPiTexDictChunk(const std::vector<MbrPiTexture>& textures);
 

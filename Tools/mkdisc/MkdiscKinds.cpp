@@ -1,7 +1,12 @@
 // The engine core's record kinds (type members, groups, packages, data, schedules, events,
 // scripts, render states, maps, consoles), each handed to its module's record writer.
+#include <algorithm>
 #include <map>
+#include <string>
+#include <vector>
 
+#include "Platform/Rw/RwMemory.h"
+#include "Platform/Rw/RwPng.h"
 #include "Source/Common/VkeTypes.h"
 #include "Tools/MbrWriter/MbrConsole.h"
 #include "Tools/MbrWriter/MbrCore.h"
@@ -95,8 +100,69 @@ RwRGBA Color(const json& c) {
   return MkdiscColor(c);
 }
 
-// Textures of one colour each: {"name", "width", "height", "color": [r, g, b, a]}.
-void Map(MbrMember& m, const json& r, const MkdiscContext&) {
+// A texture's pixels: "color" [r, g, b, a] (one colour), "pattern" "checker" or "gradient"
+// between "colors" [[r, g, b, a], [r, g, b, a]] ("cell": the checker's square, default 4), or
+// "png": a file beside the manifest; all but the PNG take "width" and "height".
+std::vector<uint8_t> TexturePixels(const json& t, const MkdiscContext& ctx, int32_t* w, int32_t* h) {
+  std::vector<uint8_t> rgba;
+  if (t.contains("png")) {
+    std::string path = ctx.sourceDir + "/" + t["png"].get<std::string>();
+    RwUInt8* data = RwPngRead(path.c_str(), w, h);
+    if (data == nullptr) throw MkdiscError("texture " + t.dump() + ": cannot read the PNG " + path);
+    rgba.assign(data, data + size_t(*w) * size_t(*h) * 4);
+    RwFree(data);
+    return rgba;
+  }
+  *w = t.at("width").get<int32_t>();
+  *h = t.at("height").get<int32_t>();
+  if (*w <= 0 || *h <= 0 || *w > 4096 || *h > 4096)
+    throw MkdiscError("texture " + t.dump() + ": size 1 to 4096");
+  std::vector<RwRGBA> colors;
+  if (t.contains("color")) colors = {Color(t["color"])};
+  for (const json& c : t.value("colors", json::array())) colors.push_back(Color(c));
+  const std::string pattern = t.value("pattern", "solid");
+  if (colors.empty() || (pattern != "solid" && colors.size() < 2))
+    throw MkdiscError("texture " + t.dump() + ": needs \"color\", or two \"colors\" for a pattern");
+  const int32_t cell = t.value("cell", 4);
+  for (int32_t y = 0; y < *h; ++y)
+    for (int32_t x = 0; x < *w; ++x) {
+      RwRGBA c = colors[0];
+      if (pattern == "checker") {
+        c = colors[((x / std::max(cell, 1)) + (y / std::max(cell, 1))) % 2];
+      } else if (pattern == "gradient") {
+        float f = *w > 1 ? float(x) / float(*w - 1) : 0.0f;
+        auto mix = [f](uint8_t a, uint8_t b) { return uint8_t(float(a) + (float(b) - float(a)) * f + 0.5f); };
+        c = {mix(colors[0].red, colors[1].red), mix(colors[0].green, colors[1].green),
+             mix(colors[0].blue, colors[1].blue), mix(colors[0].alpha, colors[1].alpha)};
+      } else if (pattern != "solid") {
+        throw MkdiscError("texture " + t.dump() + ": pattern is \"checker\" or \"gradient\"");
+      }
+      rgba.insert(rgba.end(), {c.red, c.green, c.blue, c.alpha});
+    }
+  return rgba;
+}
+
+// "depth" 4, 8, 16, 24 or 32 (default 32) and "encoding" of 16-bit pixels or palette entries:
+// "565", "555", "rgb5a3", "8888" or "888".
+MbrPiTexture Texture(const json& t, const MkdiscContext& ctx) {
+  static const std::map<std::string, int32_t> kEncodings = {
+      {"565", 0x200}, {"555", 0xA00}, {"rgb5a3", 0x100}, {"8888", 0x500}, {"888", 0x600}};
+  const int32_t depth = t.value("depth", 32);
+  const std::string enc = t.value("encoding", depth == 16 ? "565" : "8888");
+  auto it = kEncodings.find(enc);
+  if (it == kEncodings.end()) throw MkdiscError("texture " + t.dump() + ": unknown encoding \"" + enc + "\"");
+  int32_t w = 0, h = 0;
+  std::vector<uint8_t> rgba = TexturePixels(t, ctx, &w, &h);
+  MbrPiTexture out;
+  std::string why =
+      MbrPiTextureFromRgba(&out, t.at("name").get<std::string>(), w, h, rgba, depth, it->second);
+  if (!why.empty()) throw MkdiscError("texture " + t.dump() + ": " + why);
+  if (t.contains("filterAddressing")) out.filterAddressing = t["filterAddressing"].get<uint32_t>();
+  return out;
+}
+
+// "textures": each as Texture reads it; the map takes the last.
+void Map(MbrMember& m, const json& r, const MkdiscContext& ctx) {
   MbrMapIo io;
   io.guid = MkdiscGuid(r.at("guid"), "map");
   io.rttiId = Index(r, "rtti");
@@ -106,10 +172,7 @@ void Map(MbrMember& m, const json& r, const MkdiscContext&) {
   io.fps = r.value("fps", 0);
   io.mapType = r.value("mapType", 0);
   std::vector<MbrPiTexture> textures;
-  for (const json& t : r.at("textures")) {
-    textures.push_back(MbrPiTextureSolid(t.at("name").get<std::string>(), t.at("width").get<int32_t>(),
-                                         t.at("height").get<int32_t>(), Color(t.at("color"))));
-  }
+  for (const json& t : r.at("textures")) textures.push_back(Texture(t, ctx));
   MbrMapRecord(m, io, MbrPiTexDictChunk(textures));
 }
 

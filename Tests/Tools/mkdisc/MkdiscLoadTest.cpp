@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "Platform/RtFs/RtFsHost.h"
+#include "Platform/Rw/RwPixel.h"
+#include "Platform/Rw/RwRaster.h"
 #include "Source/Console/Console.h"
 #include "Source/Data/Data.h"
 #include "Source/Event/Event.h"
@@ -38,8 +40,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiSplineModuleBoot();
   VkiSprite2dModuleBoot();
   VkiScriptShellBoot();
-  for (uint32_t guid :
-       {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au, 0x120u, 0x121u, 0x122u}) {
+  for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
+                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -58,6 +60,16 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeSprite2dSizeGet(0x122)->x, 20.0f);
   EXPECT_EQ(VkeSprite2dPosGet(0x122)->x, 0.0f);
   EXPECT_EQ(VkeSprite2dColorGet(0x122)->alpha, 6);
+  EXPECT_EQ(VkeMapDepthGet(0x123), 4);
+  EXPECT_EQ(VkeMapDepthGet(0x124), 8);
+  EXPECT_EQ(VkeMapDepthGet(0x125), 16);
+  EXPECT_EQ(VkeMapDepthGet(0x126), 24);
+  EXPECT_EQ(RwRasterGetFormat(VkiMapRasterGet(0x125)) & 0xF00, 0xA00);
+  RwRGBA diag = RwRasterPixelGet(VkiMapRasterGet(0x124), 5, 5),
+         blue = RwRasterPixelGet(VkiMapRasterGet(0x123), 1, 6);
+  EXPECT_EQ(diag.red, 255) << "the picture's diagonal";
+  EXPECT_EQ(blue.blue, 200);
+  EXPECT_EQ(RwRasterPixelGet(VkiMapRasterGet(0x126), 15, 0).green, 255);
   VkiWorldMbrDestroyAll();
   VkiScriptShellQuit();
   VkiWorldModuleQuit();
