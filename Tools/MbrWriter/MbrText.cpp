@@ -20,6 +20,11 @@ std::vector<MbrFontGlyph> MbrFontGridGlyphs(const MbrFontGrid& grid) {
   std::vector<MbrFontGlyph> glyphs;
   const float w = float(grid.cellW), h = float(grid.cellH);
   const float aw = float(grid.atlasW), ah = float(grid.atlasH);
+  for (int32_t c = 32; c < grid.first; ++c) {
+    MbrFontGlyph blank;
+    blank.advance = grid.advance;
+    glyphs.push_back(blank);
+  }
   for (int32_t i = 0; i < grid.count; ++i) {
     const float x = float((i % grid.columns) * grid.cellW), y = float((i / grid.columns) * grid.cellH);
     MbrFontGlyph g;

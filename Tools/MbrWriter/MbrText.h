@@ -37,12 +37,14 @@ struct MbrFontIo {
 void MbrFontRecord(MbrMember& m, const MbrFontIo& io);
 
 // A grid of equal cells over an atlas of atlasW x atlasH texels, `columns` cells a row from the
-// top left, cell i holding character first + i: one glyph per cell with the cell's size as quad
-// (top left, top right, bottom right, bottom left) and `advance` as pen advance.
+// top left, cell i holding character first + i. The glyphs run from the space (32) to the last
+// cell's character: a cell's glyph has the cell's size as quad (top left, top right, bottom right,
+// bottom left); characters below `first` get a quad of no size. All advance by `advance`.
 struct MbrFontGrid {
   int32_t atlasW = 0, atlasH = 0;
   int32_t cellW = 0, cellH = 0;
   int32_t columns = 1;
+  int32_t first = 32;
   int32_t count = 0;  // cells
   float advance = 0.0f;
 };
