@@ -3,7 +3,9 @@
 #include <cstring>
 #include <string>
 
+#include "Source/Shell/Shell.h"
 #include "Source/Shell/ShellLocal.h"
+#include "Source/World/WorldLocal.h"
 #include "Tests/Source/Input/InputTestFixture.h"
 
 namespace {
@@ -199,15 +201,17 @@ TEST_F(InputDev, DiscErrorHaltsAndResumesRumble) {
   VkeInputDevVibrationStart(Dev(0), 1.0f);
   VkeInputDevVibrationStart(Dev(2), 1.0f);
   motors.clear();
-  shell.errorFlag |= SHELL_ERROR_FLAG_DISC;
-  VkiInputDevVibrationAllHalt();
+  worldObj.loadErrorCbCode = GCN_ERROR_WAIT;
+  ShellDiscErrorLatchRefresh();
+  ASSERT_EQ(VkeShellErrorDiscCheck(), 1);
   EXPECT_EQ(motors, (std::vector<std::pair<int32_t, uint32_t>>{{0, 0}, {1, 0}, {2, 0}, {3, 0}}));
   motors.clear();
   VkeInputDevVibrationStart(Dev(1), 1.0f);
   VkeInputDevVibrationStart(Dev(2), 0.2f);
   EXPECT_TRUE(motors.empty());
-  shell.errorFlag &= ~SHELL_ERROR_FLAG_DISC;
-  VkiInputDevVibrationAllResume();
+  worldObj.loadErrorCbCode = GCN_ERROR_NONE;
+  ShellDiscErrorLatchRefresh();
+  ASSERT_EQ(VkeShellErrorDiscCheck(), 0);
   EXPECT_EQ(motors, (std::vector<std::pair<int32_t, uint32_t>>{{0, 1}, {1, 1}, {2, 0}, {3, 0}}));
 }
 
