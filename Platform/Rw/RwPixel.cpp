@@ -134,6 +134,7 @@ void RwRasterIndexSet(RwRaster* r, RwInt32 x, RwInt32 y, RwInt32 index) {
   if (!Inside(r, x, y) || r->depth > 8) return;
   RwUInt8* p = At(r, x, y);
   if (p == nullptr) return;
+  RwRasterPixelsChanged(r);
   if (r->depth == 8)
     *p = RwUInt8(index);
   else if (HighNibble(r, x))
@@ -165,6 +166,7 @@ RwRGBA RwRasterPixelGet(const RwRaster* r, RwInt32 x, RwInt32 y) {
 void RwRasterPixelSet(RwRaster* r, RwInt32 x, RwInt32 y, RwRGBA c) {
   RwUInt8* p = Inside(r, x, y) && r->depth > 8 ? At(r, x, y) : nullptr;
   if (p == nullptr) return;
+  RwRasterPixelsChanged(r);
   if (r->depth == 16) {
     RwUInt16 w = RwPixelEncode16(c, r->format);
     p[0] = RwUInt8(w >> 8), p[1] = RwUInt8(w);

@@ -20,7 +20,7 @@ VkHandles<RwRaster>& Handles() {
 }
 // Palette revisions come from one counter, so a handle value issued again never meets a stale
 // revision in the rasterizer's palette cache.
-RwUInt32 gPaletteRevision = 0;
+RwUInt32 gRevision = 0;  // one counter for palette and pixel revisions: never repeats
 
 RwInt32 DefaultDepth(RwInt32 type, RwInt32 format) {
   if (type == rwRASTERTYPEZBUFFER || type == rwRASTERTYPECAMERA) return 32;
@@ -94,7 +94,8 @@ RwRaster* RwRasterCreate(RwInt32 width, RwInt32 height, RwInt32 depth, RwInt32 f
   r->type = type;
   r->format = DefaultFormat(type, depth, format);
   r->handle = Handles().Issue(r);
-  r->paletteRevision = ++gPaletteRevision;
+  r->paletteRevision = ++gRevision;
+  r->pixelRevision = ++gRevision;
   if (r->handle == 0 || ((flags & rwRASTERDONTALLOCATE) == 0 && !AllocateStorage(r))) {
     RwRasterDestroy(r);
     return nullptr;
@@ -137,6 +138,7 @@ RwUInt8* RwRasterLock(RwRaster* raster, RwUInt8 level, RwInt32) {
 RwRaster* RwRasterUnlock(RwRaster* raster) {
   if (raster == nullptr || raster->lockCount == 0) return nullptr;
   --raster->lockCount;
+  RwRasterPixelsChanged(raster);
   return raster;
 }
 
@@ -149,7 +151,7 @@ RwUInt8* RwRasterLockPalette(RwRaster* raster, RwInt32) {
 RwRaster* RwRasterUnlockPalette(RwRaster* raster) {
   if (raster == nullptr || raster->paletteLockCount == 0) return nullptr;
   --raster->paletteLockCount;
-  if (RwRaster* owner = RwRasterOwner(raster)) owner->paletteRevision = ++gPaletteRevision;
+  if (RwRaster* owner = RwRasterOwner(raster)) owner->paletteRevision = ++gRevision;
   return raster;
 }
 
@@ -219,4 +221,8 @@ RwInt32 RwRasterPaletteEntries(const RwRaster* raster) {
 
 RwInt32 RwRasterPaletteEntrySize(RwInt32 format) {
   return RwPaletteEntrySize(format);
+}
+
+void RwRasterPixelsChanged(const RwRaster* raster) {
+  if (RwRaster* owner = RwRasterOwner(raster)) owner->pixelRevision = ++gRevision;
 }

@@ -14,6 +14,7 @@ struct RwRaster {
   RwUInt32 handle;
   RwInt32 lockCount, paletteLockCount;
   RwUInt32 paletteRevision;  // new at creation and at every palette unlock (texture caches key on it)
+  RwUInt32 pixelRevision;    // new at creation and after every pixel write: unlock, pixel set, drawing
 };
 
 // The raster that owns the pixels a view shows, or null once it is gone.
@@ -23,3 +24,5 @@ RwUInt8* RwRasterPixels(const RwRaster* raster);
 RwUInt8* RwRasterPalette(const RwRaster* raster);
 RwInt32 RwRasterPaletteEntries(const RwRaster* raster);
 RwInt32 RwRasterPaletteEntrySize(RwInt32 format);
+// Gives the owner of the raster's pixels a new pixel revision (its pixels may have changed).
+void RwRasterPixelsChanged(const RwRaster* raster);

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "Platform/Rw/RwRasterizerLocal.h"
-#include "Platform/Rw/RwRasterizerPixelLocal.h"
+#include "Platform/Rw/RwRasterizerSpanLocal.h"
 #include "Platform/Rw/RwRenderState.h"
 #include "Base/Saturate.h"
 
@@ -70,20 +70,6 @@ RwRzVertex Blend3(const Setup& s, RwReal l0, RwReal l1, RwReal l2) {
           mix(&RwRzVertex::fog)};
 }
 
-void Step(RwRzVertex* v, const RwRzVertex& d) {
-  v->z += d.z, v->q += d.q, v->r += d.r, v->g += d.g, v->b += d.b, v->a += d.a;
-  v->u += d.u, v->v += d.v, v->fog += d.fog;
-}
-
-// The perspective-correct values at a pixel from the screen-linear ones.
-RwRzVertex Resolve(const Setup& s, const RwRzVertex& linear) {
-  if (!s.divide || linear.q == 0.0f) return linear;
-  RwReal k = 1.0f / linear.q;
-  RwRzVertex o = linear;
-  o.r *= k, o.g *= k, o.b *= k, o.a *= k, o.u *= k, o.v *= k, o.fog *= k;
-  return o;
-}
-
 bool Culled(RwInt32 cull, int64_t area) {
   if (cull == rwCULLMODECULLBACK) return area < 0;
   if (cull == rwCULLMODECULLFRONT) return area > 0;
@@ -129,32 +115,47 @@ bool Prepare(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, c
   return true;
 }
 
-// One row: skip to the span, start it exactly and step along it (a triangle's span is one run).
-void ScanRow(const RwRzContext& ctx, const Triangle& t, RwInt32 py) {
-  int64_t cy = int64_t(py) * 16 + 8, cx = int64_t(t.minX) * 16 + 8, w[3];
-  for (int k = 0; k < 3; ++k) w[k] = EdgeAt(t.edge[k], t.ex[k], t.ey[k], cx, cy);
-  auto inside = [&] {
-    return w[0] + t.edge[0].bias >= 0 && w[1] + t.edge[1].bias >= 0 && w[2] + t.edge[2].bias >= 0;
-  };
-  auto advance = [&] {
-    for (int k = 0; k < 3; ++k) w[k] -= t.edge[k].dy * 16;
-  };
-  RwInt32 px = t.minX;
-  for (; px <= t.maxX && !inside(); ++px) advance();
-  if (px > t.maxX) return;
-  RwRzVertex at = Blend3(t.s, RwReal(double(w[0]) * t.invArea), RwReal(double(w[1]) * t.invArea),
-                         RwReal(double(w[2]) * t.invArea));
-  const RwRGBA* flat = ctx.gouraud ? nullptr : &t.flat;
-  for (; px <= t.maxX && inside(); ++px, advance(), Step(&at, t.dx)) {
-    RwRzPixelInline(ctx, px, py, Resolve(t.s, at), flat);
+// The first step along the row at which an edge's function (w at the row's first pixel, falling by
+// step per pixel) reaches the inside, and the last one at which it is still inside; lo > hi when
+// never. The same steps a pixel-by-pixel walk takes, in closed form.
+void EdgeSteps(int64_t w, int64_t step, int64_t n, int64_t* lo, int64_t* hi) {
+  if (step == 0) {
+    if (w < 0) *lo = n, *hi = -1;
+    return;
   }
+  if (step < 0) {  // rising: inside from the first step with w - k step >= 0
+    if (w < 0) *lo = std::max(*lo, (-w + (-step) - 1) / (-step));
+    return;
+  }
+  *hi = w < 0 ? -1 : std::min(*hi, w / step);  // falling: inside up to the last such step
+}
+
+// One row: the span of covered pixels, started exactly and handed to the span function.
+void ScanRow(const RwRzContext& ctx, const Triangle& t, RwRzSpanFn fn, RwInt32 py) {
+  int64_t cy = int64_t(py) * 16 + 8, cx = int64_t(t.minX) * 16 + 8;
+  int64_t n = int64_t(t.maxX) - t.minX + 1, lo = 0, hi = n - 1;
+  for (int k = 0; k < 3; ++k) {
+    int64_t w = EdgeAt(t.edge[k], t.ex[k], t.ey[k], cx, cy) + t.edge[k].bias;
+    EdgeSteps(w, t.edge[k].dy * 16, n, &lo, &hi);
+  }
+  if (lo > hi) return;
+  RwReal l[3];
+  for (int k = 0; k < 3; ++k) {
+    int64_t w = EdgeAt(t.edge[k], t.ex[k], t.ey[k], cx, cy) - t.edge[k].dy * 16 * lo;
+    l[k] = RwReal(double(w) * t.invArea);
+  }
+  RwRzSpan span{RwInt32(t.minX + lo),           py,    RwInt32(hi - lo + 1),
+                Blend3(t.s, l[0], l[1], l[2]),  &t.dx, t.s.divide,
+                ctx.gouraud ? nullptr : &t.flat};
+  fn(ctx, span);
 }
 
 void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
           RwRGBA flat) {
   Triangle t;
   if (!Prepare(ctx, a, b, c, flat, &t)) return;
-  for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, py);
+  RwRzSpanFn fn = RwRzSpanPick(ctx);
+  for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, fn, py);
 }
 
 }  // namespace

@@ -27,6 +27,11 @@ struct RwRzTexture {
   bool linear;
   RwRGBA border;
   const RwRGBA* palette;  // decoded entries at depth <= 8
+  // The texels as r, g, b, a bytes, pitch bytes per row: the raster itself at 8888, else a copy
+  // decoded once per change of pixels or palette (null: decode in place).
+  const RwUInt8* texels;
+  RwInt32 pitch;
+  RwInt32 maskU, maskV;  // size - 1 where an axis wraps a power-of-two size, else -1
 };
 
 struct RwRzContext {
@@ -47,6 +52,10 @@ struct RwRzContext {
 bool RwRzContextBuild(RwRzContext* ctx);
 bool RwRzTextureHasAlpha(const RwRaster* raster);
 RwRGBA RwRzSample(const RwRzTexture& texture, RwReal u, RwReal v);
+// Points texture.texels at r, g, b, a texels (a decoded copy when the raster holds another format)
+// and sets the addressing masks. Live (the texture is the target being drawn, or no memory is left
+// for a copy) leaves texels null: the sampler then decodes each texel where it lies.
+void RwRzTextureTexelsBind(RwRzTexture* texture, bool live);
 
 // Guard-band clipped, then rasterized.
 // flat is the colour flat shading gives the whole triangle (its provoking vertex's).

@@ -100,6 +100,10 @@ bool RwRzContextBuild(RwRzContext* ctx) {
   RwCamera* camera = RwEngineInstance->curCamera;
   if (camera == nullptr || !BindTarget(ctx, camera)) return false;
   ctx->textured = BindTexture(&ctx->texture);
+  if (ctx->textured)
+    RwRzTextureTexelsBind(&ctx->texture, RwRasterOwner(ctx->texture.raster) == RwRasterOwner(ctx->colour));
+  // Drawing changes the target's pixels: a decoded copy of it as a texture is stale from here on.
+  RwRasterPixelsChanged(ctx->colour);
   ctx->zTest = ctx->depthPixels != nullptr && State(rwRENDERSTATEZTESTENABLE) != 0;
   ctx->zWrite = ctx->depthPixels != nullptr && State(rwRENDERSTATEZWRITEENABLE) != 0;
   bool textureAlpha = ctx->textured && RwRzTextureHasAlpha(ctx->texture.raster);

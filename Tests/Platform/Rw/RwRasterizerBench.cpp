@@ -67,6 +67,57 @@ void Im3D(benchmark::State& state, RwReal size, bool textured) {
   state.SetItemsProcessed(int64_t(state.iterations()) * kTris);
 }
 
+// The shell's full-screen passes: a picture drawn bilinear and alpha-blended over the frame (a
+// 64 x 64 texture of the given depth with alpha across it), or an untextured translucent cover as a
+// fade draws it. Pixels per second over the 640 x 480 frame.
+RwRaster* FullScreenTexture(RwInt32 depth) {
+  RwInt32 format = depth == 16 ? rwRASTERFORMAT4444 : (depth == 8 ? rwRASTERFORMATPAL8 | rwRASTERFORMAT8888
+                                                                    : rwRASTERFORMAT8888);
+  RwRaster* t = RwRasterCreate(64, 64, depth, rwRASTERTYPETEXTURE | format);
+  if (depth == 8) {
+    RwUInt8* pal = RwRasterLockPalette(t, rwRASTERLOCKWRITE);
+    for (RwInt32 i = 0; i < 256; ++i)
+      RwPaletteEntryEncode(pal + i * RwPaletteEntrySize(format), format,
+                           {RwUInt8(i), RwUInt8(255 - i), 96, RwUInt8(i | 1)});
+    RwRasterUnlockPalette(t);
+  }
+  for (RwInt32 y = 0; y < 64; ++y) {
+    for (RwInt32 x = 0; x < 64; ++x) {
+      if (depth == 8)
+        RwRasterIndexSet(t, x, y, (x * 4 + y) & 255);
+      else
+        RwRasterPixelSet(t, x, y, {RwUInt8(x * 4), RwUInt8(y * 4), 128, RwUInt8(64 + x * 2 + y)});
+    }
+  }
+  return t;
+}
+
+void FullScreen(benchmark::State& state, RwInt32 depth) {
+  Bench b;
+  RwRaster* t = depth != 0 ? FullScreenTexture(depth) : nullptr;
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(t));
+  RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, rwFILTERLINEAR);
+  RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, TRUE);
+  RwRenderStateSet(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA);
+  RwRenderStateSet(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA);
+  RwRenderStateSet(rwRENDERSTATEZTESTENABLE, FALSE);
+  RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, FALSE);
+  RwUInt8 alpha = depth != 0 ? 255 : 160;
+  RwIm2DVertex v[4] = {{0, 0, 0, 255, 255, 255, alpha, 0, 0},
+                       {0, 480, 0, 255, 255, 255, alpha, 0, 1},
+                       {640, 0, 0, 255, 255, 255, alpha, 1, 0},
+                       {640, 480, 0, 255, 255, 255, alpha, 1, 1}};
+  for (auto _ : state) RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+  state.SetItemsProcessed(int64_t(state.iterations()) * 640 * 480);
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, 0);
+  RwRasterDestroy(t);
+}
+
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_8888, 32)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_4444, 16)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_pal8, 8)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullScreen, cover_blend, 0)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(Im2D, small_flat, 8.0f, false);
 BENCHMARK_CAPTURE(Im2D, small_textured, 8.0f, true);
 BENCHMARK_CAPTURE(Im2D, large_flat, 200.0f, false);
