@@ -21,8 +21,28 @@ struct HostOptions {
 HostOptions& HostOptionsGet();
 
 enum HostParseResult_ { HOST_PARSE_RUN = 0, HOST_PARSE_EXIT = 1, HOST_PARSE_ERROR = 2 };
-// Parse the host options in front of the console-style start; --help prints the list to out.
+// Parse the host options in front of the console-style start; --help prints the list to out,
+// mistakes go to stderr.
 HostParseResult_ HostOptionsParse(int argc, char** argv, FILE* out);
+// What the given options name must be usable (folders that exist, a screenshot folder that takes
+// files, a fault file without bad lines); false after saying on stderr which option and why.
+bool HostOptionsCheck();
+
+// How a host run ends. OSResetSystem and the end of main both exit with HostExitStatusGet().
+enum HostExitStatus_ {
+  HOST_EXIT_OK = 0,      // the game or the user ended the run (shutdown, reset, signal, budget)
+  HOST_EXIT_FAILED = 1,  // a failure the engine reported ended the run
+  HOST_EXIT_USAGE = 2,   // a bad invocation, refused before the run
+};
+void HostRunFailedSet();
+int HostExitStatusGet();
+// Back to a run that has not failed and seen no signal (tests).
+void HostExitStatusReset();
+
+// A run with no window and no --frames is bounded like ./run.sh bounds a headless one.
+constexpr int64_t kHostHeadlessFrames = 400;
+// A window that could not open: one line saying so, then the headless defaults.
+void HostWindowFallback(const char* why);
 
 // SIGINT and SIGTERM press the reset button.
 void HostSignalsInstall();
@@ -31,3 +51,7 @@ void HostSignalsInstall();
 void HostFramePresented();
 int64_t HostFramesPresented();
 void HostFrameCountReset();
+// True once --frames presents have been made.
+bool HostFrameBudgetSpentChk();
+// The present count when the first SIGINT or SIGTERM was seen; -1 before any.
+int64_t HostSignalFrameGet();

@@ -5,6 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Base/Log.h"
+#include "Platform/Host/Host.h"
+
 namespace {
 // Atomics because presses arrive from signal handlers and the window thread.
 std::atomic<int32_t> gResetButton{0};
@@ -50,9 +53,11 @@ void OSHostResetCodeSet(uint32_t code) {
 }
 
 // The console reboots without freeing anything, so the host ends without exit handlers (which
-// would report every live object as leaked); buffered output is flushed first.
+// would report every live object as leaked); buffered output is flushed first. The status says
+// whether a failure ended the run.
 void OSResetSystem(int32_t reset, uint32_t resetCode, BOOL) {
   if (gResetHook != nullptr) gResetHook(reset, resetCode);
+  VkLogFlush();
   std::fflush(nullptr);
-  std::_Exit(0);
+  std::_Exit(HostExitStatusGet());
 }

@@ -20,9 +20,9 @@ OSResetCallback OSSetResetCallback(OSResetCallback callback);
 BOOL OSGetResetButtonState();
 // The code the system was started with: the top bit after a restart.
 uint32_t OSGetResetCode();
-// Ends the process with status 0 on the host, for a restart as for a return to the menu: every
-// host reset is the user leaving (window closed, reset key, signal, frame budget spent). A test
-// hook may intercept it.
+// Ends the process on the host, for a restart as for a return to the menu: every host reset is the
+// user leaving (window closed, reset key, signal, frame budget spent), so the status is 0 unless a
+// failure was reported (HostExitStatusGet). A test hook may intercept it.
 [[noreturn]] void OSResetSystem(int32_t reset, uint32_t resetCode, BOOL forceMenu);
 
 // ---- host side of the stand-in ----

@@ -1,6 +1,8 @@
 // Host controls of the disc stand-in: which folder plays the disc, and injected disc faults.
 #pragma once
 
+#include <string>
+
 #include "Platform/Rw/RwTypes.h"
 
 // The folder that plays the disc for file systems made after this call; null or "" falls back to
@@ -16,7 +18,13 @@ void RtFsHostReadErrorSet(RwInt32 code, RwInt32 reads);
 void RtFsHostCloseErrorSet(RwInt32 closes);
 void RtFsHostFaultsClear();
 
-// A control file for trying the error screens by hand in a running game: lines "status N" and
-// "error N" (every read fails with N while the line is there). It is read again whenever it
-// changes, at every status query and file open; a missing file means no faults. Null stops it.
+// A control file for trying the error screens by hand in a running game: lines "status N" (the
+// status stands while the line is there), "status N PRESENTS" (it stands for that many presented
+// frames from when the file was read, then the disc is ready again) and "error N" (every read
+// fails with N while the line is there); "#" starts a comment anywhere. It is read again whenever
+// it changes, at every status query and file open; a missing file means no faults, a bad line is
+// reported and skipped. Null stops it.
 void RtFsHostControlFileSet(const char* path);
+// Reads a control file as the game would; false with "line N: reason" for the first bad line (or
+// why it cannot be read).
+bool RtFsHostControlFileCheck(const char* path, std::string* why);

@@ -2,6 +2,8 @@
 #ifdef VK_WITH_SDL
 #include <SDL.h>
 
+#include <cstdlib>
+
 #include "Platform/Host/Host.h"
 #include "Platform/Os/Os.h"
 #include "Platform/Rw/RwDisplay.h"
@@ -13,6 +15,7 @@ constexpr double kRetraceSeconds = 1.0 / 60.0;
 
 struct Window {
   bool tried = false;
+  bool videoUp = false;  // SDL's video subsystem was started
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
   SDL_Texture* texture = nullptr;
@@ -23,15 +26,32 @@ struct Window {
 Window gWin;
 RwHostWindowEventHook gEventHook = nullptr;
 
-// Opened once, on the first present; no display (or a headless run) keeps the display headless.
+// With only an X display named, SDL would try Wayland first, whose library complains on stderr.
+void VideoDriverChoose() {
+  if (std::getenv("SDL_VIDEODRIVER") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr) return;
+  if (std::getenv("DISPLAY") != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+}
+
+// Opened once, on the first present; a headless run never starts SDL. A window that cannot open
+// says so once and leaves the run headless, with the headless defaults.
 bool Open(RwInt32 width, RwInt32 height) {
   if (gWin.tried) return gWin.renderer != nullptr;
   gWin.tried = true;
-  if (HostOptionsGet().headless || SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  if (HostOptionsGet().headless) return false;
+  VideoDriverChoose();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    HostWindowFallback(SDL_GetError());
+    return false;
+  }
+  gWin.videoUp = true;
   gWin.window = SDL_CreateWindow("vkgame", SDL_WINDOWPOS_UNDEFINED, SDL_WINDOWPOS_UNDEFINED, width, height,
                                  SDL_WINDOW_RESIZABLE);
   gWin.renderer = gWin.window ? SDL_CreateRenderer(gWin.window, -1, 0) : nullptr;
-  if (gWin.renderer == nullptr) RwDisplayWindowClose();
+  if (gWin.renderer == nullptr) {
+    HostWindowFallback(SDL_GetError());
+    RwDisplayWindowClose();
+    gWin.tried = true;
+  }
   return gWin.renderer != nullptr;
 }
 
@@ -98,7 +118,7 @@ void RwDisplayWindowClose() {
   if (gWin.texture != nullptr) SDL_DestroyTexture(gWin.texture);
   if (gWin.renderer != nullptr) SDL_DestroyRenderer(gWin.renderer);
   if (gWin.window != nullptr) SDL_DestroyWindow(gWin.window);
-  if (gWin.tried && !HostOptionsGet().headless) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (gWin.videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
   gWin = Window{};
 }
 #endif

@@ -17,7 +17,7 @@ ShellRec_ shell;
 
 namespace {
 
-constexpr int kWarmUpFrames = 180;
+constexpr int kWarmUpFrames = SHELL_WARM_UP_FRAMES;
 
 // The warm-up fixes the clock's average frame time; it runs no world or event refresh.
 void ShellWarmUp() {

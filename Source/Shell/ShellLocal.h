@@ -12,6 +12,7 @@
 constexpr int SHELL_ERROR_ROWS = 32;
 constexpr int SHELL_ERROR_COLS = 80;
 constexpr uint32_t SHELL_ERROR_FLAG_DISC = 0x1;  // the disc-error latch
+constexpr int SHELL_WARM_UP_FRAMES = 180;        // presents of the boot's warm-up
 
 struct ShellRec_ {
   RwEngineOpenParams rwEngineOpenParams;

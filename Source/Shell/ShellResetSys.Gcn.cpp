@@ -13,28 +13,56 @@ std::atomic<uint32_t> shellSysResetFlag{0};
 
 namespace {
 
-// A host run with a frame budget must end even when a script keeps resets disabled or a fatal disc
-// error stands: this many presents past the budget, the host resets regardless.
+// A host run must end even when a script keeps resets disabled or held: this many presents past
+// the frame budget, or past a signal, the host resets regardless. A fatal disc error refuses every
+// reset, as the console asks for the power to be turned off: the budget, a signal or a headless
+// quit then end the run at once, as a failure.
 constexpr int64_t kHostGraceFrames = 300;
+constexpr int64_t kSignalGraceFrames = 30;
+
+int64_t gQuitLoopFrame = -1;  // the present count when a headless quit loop began
 
 int32_t CardIdleAlways() {
   return 1;
 }
 ShellSysCardIdleChkFn gCardIdleChk = CardIdleAlways;
 
-void HostBudgetOverrunChk() {
-  int64_t budget = HostOptionsGet().frames;
-  if (budget < 0 || HostFramesPresented() < budget + kHostGraceFrames) return;
-  VkLog(VK_LOG_ERROR, "shell: the reset was refused %lld frames after the frame budget; resetting\n",
-        static_cast<long long>(kHostGraceFrames));
-  ShellSysScreenshotWrite();
-  OSResetSystem(OS_RESET_HOTRESET, 0, TRUE);
-}
-
 void PictureBlank() {
   VISetBlack(TRUE);
   VIFlush();
   VIWaitForRetrace();
+}
+
+// Said once, as the run ends: a budget that ran out before the game began shows only black
+// warm-up frames, which would otherwise go unexplained.
+void ShellSysHostEndNotes() {
+  if (!HostFrameBudgetSpentChk() || VkiWorldMbrGet(1) != nullptr || HostExitStatusGet() != HOST_EXIT_OK)
+    return;
+  VkLog(VK_LOG_ERROR,
+        "game: the frame budget (--frames %lld) ran out before member 1 was loaded; the first %d presented "
+        "frames are the start-up's warm-up\n",
+        static_cast<long long>(HostOptionsGet().frames), SHELL_WARM_UP_FRAMES);
+}
+
+bool HostEndDue(int64_t since, int64_t grace, bool fatal) {
+  return since >= 0 && HostFramesPresented() >= since && (fatal || HostFramesPresented() - since >= grace);
+}
+
+void HostEndChk() {
+  bool fatal = VkiWorldMbrLoadErrorDiscFatalCheck() != 0;
+  int64_t budget = HostOptionsGet().frames;
+  bool due = HostEndDue(budget, kHostGraceFrames, fatal) ||
+             HostEndDue(HostSignalFrameGet(), kSignalGraceFrames, fatal) || (fatal && gQuitLoopFrame >= 0);
+  if (!due) return;
+  if (fatal) {
+    VkLog(VK_LOG_ERROR, "shell: a fatal disc error stands, so the reset is refused; ending the run\n");
+    HostRunFailedSet();
+  } else {
+    VkLog(VK_LOG_ERROR, "shell: the reset was refused for too long; resetting\n");
+  }
+  ShellSysScreenshotWrite();
+  ShellSysHostEndNotes();
+  OSResetSystem(OS_RESET_HOTRESET, 0, TRUE);
 }
 
 }  // namespace
@@ -46,13 +74,17 @@ void ShellSysCardIdleChkSet(ShellSysCardIdleChkFn fn) {
 // On the console the quit path presents until someone presses reset. A headless host has nobody to
 // press it, so it presses it as the loop begins.
 void ShellSysQuitLoopBegin() {
-  if (HostOptionsGet().headless) OSHostResetButtonSet(1);
+  if (!HostOptionsGet().headless) return;
+  gQuitLoopFrame = HostFramesPresented();
+  OSHostResetButtonSet(1);
 }
 
 void ShellSysScreenshotWrite() {
   const std::string& path = HostOptionsGet().screenshot;
   if (path.empty()) return;
-  if (!RwHostLastFramePngWrite(path.c_str())) VkLog(VK_LOG_ERROR, "shell: cannot write %s\n", path.c_str());
+  if (RwHostLastFramePngWrite(path.c_str())) return;
+  VkLog(VK_LOG_ERROR, "shell: the screenshot %s could not be written\n", path.c_str());
+  HostRunFailedSet();
 }
 
 // The card layer is asked at every present, pending request or not, so its count of idle
@@ -63,13 +95,14 @@ void ShellSysRasterShow(RwRaster* raster) {
   bool cardIdle = gCardIdleChk() != 0;
   bool pending = (shellSysResetFlag.load() & SHELL_SYS_RESET_PENDING) != 0;
   if (pending && cardIdle && !OSGetResetButtonState()) ShellSysResetActivate();
-  HostBudgetOverrunChk();
+  HostEndChk();
 }
 
 void ShellSysResetActivate() {
   uint32_t flags = shellSysResetFlag.load();
   if (VkiWorldMbrLoadErrorDiscFatalCheck() || (flags & SHELL_SYS_RESET_HELD)) return;
   ShellSysScreenshotWrite();
+  ShellSysHostEndNotes();
   PictureBlank();
   if (flags & SHELL_SYS_RESET_MENU) {
     OSResetSystem(OS_RESET_HOTRESET, 0, TRUE);

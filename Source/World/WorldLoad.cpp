@@ -60,36 +60,17 @@ class WorldLoadFile {
   RwStream* stream_;
 };
 
-// The load goes on whatever the status; a fatal disc keeps its code until a callback replaces it.
-void WorldLoadStatusRecord() {
-  switch (WorldSysFsStatusGet()) {
-    case 3:
-      WorldMbrLoadErrorCodeSet(GCN_ERROR_DOOR_OPEN);
-      break;
-    case 4:
-      WorldMbrLoadErrorCodeSet(GCN_ERROR_NO_DISK);
-      break;
-    case 5:
-      WorldMbrLoadErrorCodeSet(GCN_ERROR_WRONG_DISK);
-      break;
-    case 7:
-      worldObj.loadErrorCbCode = GCN_ERROR_FATAL;
-      worldObj.loadErrorCodeClearCountdown = 0;
-      break;
-    default:
-      break;
-  }
-}
-
-// Failures that make the game unusable end it; the log says which member and why.
+// Failures that make the game unusable end it, as a failed run; the log says which member and why.
 void WorldLoadRefuse(uint32_t guid, const char* why) {
   VkLog(VK_LOG_ERROR, "world: member %04x could not be loaded: %s\n", guid, why);
+  WorldSysRunFailed();
   VkeShellShutdown();
 }
 
 void WorldLoadUnwind(WorldLoadFile* file, WorldLoadList_* list) {
-  VkLog(VK_LOG_ERROR, "world: member %04x could not be loaded: its file is short or malformed\n",
-        VkiWorldMbrCurGuidGet());
+  VkLog(VK_LOG_ERROR, "world: member %04x could not be loaded: %s\n", VkiWorldMbrCurGuidGet(),
+        WorldLoadFailCauseGet());
+  WorldSysRunFailed();
   file->Close();
   WorldMbrRefArrRelease(list->arr, list->qty);
   *list = {};
@@ -125,6 +106,27 @@ void WorldLoadOpened(uint32_t guid, WorldLoadFile* file) {
 
 }  // namespace
 
+// The load goes on whatever the status; a fatal disc keeps its code until a callback replaces it.
+void WorldLoadStatusRecord() {
+  switch (WorldSysFsStatusGet()) {
+    case WORLD_FS_STATUS_DOOROPEN:
+      WorldMbrLoadErrorCodeSet(GCN_ERROR_DOOR_OPEN);
+      break;
+    case WORLD_FS_STATUS_NOMEDIA:
+      WorldMbrLoadErrorCodeSet(GCN_ERROR_NO_DISK);
+      break;
+    case WORLD_FS_STATUS_WRONGMEDIA:
+      WorldMbrLoadErrorCodeSet(GCN_ERROR_WRONG_DISK);
+      break;
+    case WORLD_FS_STATUS_FATAL:
+      worldObj.loadErrorCbCode = GCN_ERROR_FATAL;
+      worldObj.loadErrorCodeClearCountdown = 0;
+      break;
+    default:
+      break;
+  }
+}
+
 void WorldMbrLoad(uint32_t guid) {
   WorldLoadScope scope;
   if (gOpenQty >= WORLD_LOAD_OPEN_MAX)
@@ -136,8 +138,11 @@ void WorldMbrLoad(uint32_t guid) {
   WorldMbrPathMake(guid, path);
   RwStream* stream = WorldSysStreamOpen(path);
   if (stream == nullptr) {
-    char why[64];
-    std::snprintf(why, sizeof why, "no file %s on the disc", path);
+    // Without PATH.DAT the files are looked for under the platform's folder, not obj/: name both,
+    // so a disc made either way shows what to add.
+    char why[128];
+    std::snprintf(why, sizeof why, "no file %s on the disc%s", path,
+                  WorldPathTableReadChk() ? "" : " (and no PATH.DAT, with which it would be obj/...)");
     return WorldLoadRefuse(guid, why);
   }
   WorldLoadFile file(stream);

@@ -1,6 +1,8 @@
 // Disc errors: the load-error code and its countdown, the error callback's screens, the read test.
 #include <cstring>
 
+#include "Base/Log.h"
+
 #include "Source/File/File.h"
 #include "Source/Script/ScriptCallOut.h"
 #include "Source/Shell/Shell.h"
@@ -47,12 +49,11 @@ const WorldErrorMsg_& WorldErrorMsgFind(GcnDVDError error) {
   return kErrorMsgDefault;
 }
 
-// One whole frame with the message, the progress display held off for it.
-void WorldErrorScreenShow(GcnDVDError error) {
+// One whole frame with the message (none: an empty console), the progress display held off for it.
+void WorldErrorScreenPresent(const WorldErrorMsg_* msg) {
   VkiShellConsoleClear();
-  const WorldErrorMsg_& msg = WorldErrorMsgFind(error);
-  for (int32_t i = 0; i < 3; ++i)
-    if (msg.rows[i] != nullptr) VkiShellConsoleTextSet(kErrorRowFirst + i, 0, msg.rows[i]);
+  for (int32_t i = 0; msg != nullptr && i < 3; ++i)
+    if (msg->rows[i] != nullptr) VkiShellConsoleTextSet(kErrorRowFirst + i, 0, msg->rows[i]);
   VkeShellScreenClear(1, 1);
   bool progress = VkeShellProgressEnableCheck() != 0;
   VkeShellProgressDisable();
@@ -60,11 +61,67 @@ void WorldErrorScreenShow(GcnDVDError error) {
   if (progress) VkeShellProgressEnable();
 }
 
+void WorldErrorScreenShow(GcnDVDError error) {
+  WorldErrorScreenPresent(&WorldErrorMsgFind(error));
+}
+
+// The boot wait's screen per status: the code a load's status check records, or for a drive
+// that is retrying the default "could not be read" message. A drive not ready yet (spinning up)
+// shows an empty screen, as the console's start does.
+struct WorldWaitScreen_ {
+  int32_t status;
+  const WorldErrorMsg_* msg;
+  const char* host;  // the line on stderr for a user without the screen
+};
+
+const WorldWaitScreen_ kWaitScreens[] = {
+    {WORLD_FS_STATUS_NOTREADY, nullptr, "the disc drive is not ready"},
+    {WORLD_FS_STATUS_DOOROPEN, &WorldErrorMsgFind(GCN_ERROR_DOOR_OPEN), "the disc cover is open"},
+    {WORLD_FS_STATUS_NOMEDIA, &WorldErrorMsgFind(GCN_ERROR_NO_DISK), "there is no disc"},
+    {WORLD_FS_STATUS_WRONGMEDIA, &WorldErrorMsgFind(GCN_ERROR_WRONG_DISK), "the disc is the wrong one"},
+    {WORLD_FS_STATUS_RETRYING, &kErrorMsgDefault, "the disc drive is retrying a read"},
+    {WORLD_FS_STATUS_FATAL, &WorldErrorMsgFind(GCN_ERROR_FATAL),
+     "a fatal disc error: the power must be turned off (a signal or the frame budget ends the run)"},
+};
+
+const WorldWaitScreen_* WorldWaitScreenFind(int32_t status) {
+  for (const WorldWaitScreen_& w : kWaitScreens)
+    if (w.status == status) return &w;
+  return &kWaitScreens[0];
+}
+
+// About one vertical retrace between polls.
+constexpr uint32_t kWaitPollUsec = 16667;
+
 bool WorldFsStatusIs(int32_t status) {
   return WorldSysFsStatusGet() == status;
 }
 
 }  // namespace
+
+// ===================== The boot wait
+
+// Every poll presents a frame, and the present carries out a pending reset (the window closed,
+// Escape, a signal, the frame budget); a fatal error refuses resets, and the host ends the run
+// itself then.
+void WorldLoadDiscWait() {
+  int32_t said = WORLD_FS_STATUS_READY;
+  for (;;) {
+    int32_t status = WorldSysFsStatusGet();
+    if (status == WORLD_FS_STATUS_READY || status == WORLD_FS_STATUS_NONE) break;
+    WorldLoadStatusRecord();
+    const WorldWaitScreen_* screen = WorldWaitScreenFind(status);
+    if (status != said)
+      VkLog(VK_LOG_ERROR, "world: waiting for the disc (status %d): %s\n", status, screen->host);
+    said = status;
+    WorldErrorScreenPresent(screen->msg);
+    VkiShellSysThreadSleep(kWaitPollUsec);
+  }
+  if (said != WORLD_FS_STATUS_READY) {
+    VkiShellConsoleClear();
+    VkLog(VK_LOG_ERROR, "world: the disc is ready\n");
+  }
+}
 
 // ===================== The code
 
@@ -103,19 +160,19 @@ int32_t WorldMbrLoadErrorCallback(GcnDVDError error) {
 // ===================== Status checks
 
 int32_t VkeWorldMbrLoadErrorDiscNoneCheck() {
-  return WorldFsStatusIs(4);
+  return WorldFsStatusIs(WORLD_FS_STATUS_NOMEDIA);
 }
 int32_t VkeWorldMbrLoadErrorDiscRetryCheck() {
-  return WorldFsStatusIs(6);
+  return WorldFsStatusIs(WORLD_FS_STATUS_RETRYING);
 }
 int32_t VkeWorldMbrLoadErrorDiscTrayOpenCheck() {
-  return WorldFsStatusIs(3);
+  return WorldFsStatusIs(WORLD_FS_STATUS_DOOROPEN);
 }
 int32_t VkeWorldMbrLoadErrorDiscWrongCheck() {
-  return WorldFsStatusIs(5);
+  return WorldFsStatusIs(WORLD_FS_STATUS_WRONGMEDIA);
 }
 int32_t VkeWorldMbrLoadErrorFatalCheck() {
-  return WorldFsStatusIs(7);
+  return WorldFsStatusIs(WORLD_FS_STATUS_FATAL);
 }
 
 // ===================== Read test and refresh

@@ -13,6 +13,7 @@ namespace {
 constexpr const char* kPathTableName = "PATH.DAT";
 constexpr uint32_t kPathTableBytes = WORLD_MBR_QTY * 2;
 constexpr char kHexDigits[] = "0123456789abcdef";
+bool gPathTableRead = false;
 
 // A table that cannot be opened leaves no prefix, so every later member load fails.
 bool WorldPathTableRead() {
@@ -24,6 +25,7 @@ bool WorldPathTableRead() {
   if (!read || !closed) return false;
   for (uint32_t i = 0; i < WORLD_MBR_QTY; ++i) worldObj.worldMbrPath[i] = BeLoadU16(&bytes[i * 2]);
   std::memcpy(worldObj.pathPrefix, "obj", 4);
+  gPathTableRead = true;
   return true;
 }
 
@@ -35,22 +37,28 @@ void WorldPathTableDefault() {
 }  // namespace
 
 // The disc stand-in reports ready as soon as its folder is open (a missing folder fails the
-// file system's creation instead), so the wait below ends unless a test forces another status.
+// file system's creation instead), so the wait ends at once unless a fault forces another status.
 void WorldLoadBoot() {
   WorldMbrLoadErrorCodeClear();
+  gPathTableRead = false;
   if (!WorldSysFsOpen()) {
     VkLog(VK_LOG_ERROR, "world: the disc file system could not start (is the disc folder there?)\n");
+    WorldSysRunFailed();
     VkeShellShutdown();
     return;
   }
-  while (WorldSysFsStatusGet() != 2) {
-  }
+  WorldLoadDiscWait();
   if (!WorldSysFileExist(kPathTableName)) {
     WorldPathTableDefault();
   } else if (!WorldPathTableRead()) {
     VkLog(VK_LOG_ERROR, "world: %s could not be read\n", kPathTableName);
+    WorldSysRunFailed();
     VkeShellShutdown();
   }
+}
+
+bool WorldPathTableReadChk() {
+  return gPathTableRead;
 }
 
 void WorldLoadQuit() {

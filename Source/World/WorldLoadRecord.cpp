@@ -1,5 +1,7 @@
 // The record walk shared by member files and embedded members, and the hand-over of the list.
+#include <cstdarg>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 
 #include "Base/BeReader.h"
@@ -13,6 +15,24 @@ namespace {
 
 // Bytes of the member file left for the record a load callback is reading (its arrays must fit).
 uint32_t gIoBytesLeft = 0;
+
+// Why the walk failed, for the unwinding load's error line.
+char gFailCause[96] = "";
+
+bool Fail(const char* format, ...) __attribute__((format(printf, 1, 2)));
+bool Fail(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(gFailCause, sizeof gFailCause, format, args);
+  va_end(args);
+  return false;
+}
+
+// A shutdown met after a step: a member the file references failed, or something the record's
+// loader did requested it (its own message says what).
+bool FailShutdown(const char* during) {
+  return Fail("the run was shut down while %s loaded", during);
+}
 
 bool ReadU8(RwStream* stream, uint8_t* out) {
   return WorldSysStreamRead(stream, out, 1);
@@ -66,14 +86,15 @@ uint32_t WorldLoadEntryEmbedded(uint32_t guid) {
 bool WorldLoadRefList(RwStream* stream, uint32_t size, uint32_t* consumed, WorldLoadList_* list,
                       WorldLoadPath_ path) {
   uint32_t qty;
-  if (size - *consumed < 4 || !ReadU32(stream, &qty)) return false;
+  if (size - *consumed < 4 || !ReadU32(stream, &qty)) return Fail("its file ends inside its reference list");
   *consumed += 4;
-  if (qty > INT16_MAX || qty > (size - *consumed) / 4) return false;
+  if (qty > INT16_MAX || qty > (size - *consumed) / 4)
+    return Fail("its reference list of %u entries does not fit its file", qty);
   VkeRefRec_* arr = WorldLoadListMake(list, qty);
-  if (arr == nullptr) return false;
+  if (arr == nullptr) return Fail("no memory for its reference list of %u entries", qty);
   for (uint32_t i = 0; i < qty; ++i) {
     uint32_t guid;
-    if (!ReadU32(stream, &guid)) return false;
+    if (!ReadU32(stream, &guid)) return Fail("its file ends inside its reference list");
     *consumed += 4;
     if (path == WORLD_LOAD_EMBEDDED) {
       arr[i] = WorldLoadEntryEmbedded(guid);
@@ -81,7 +102,11 @@ bool WorldLoadRefList(RwStream* stream, uint32_t size, uint32_t* consumed, World
     }
     arr[i] = guid;
     if (guid != 0) WorldMbrRefCntInc(guid);
-    if (VkeShellShutdownCheck()) return false;
+    if (VkeShellShutdownCheck()) {
+      if (guid != 0 && VkiWorldMbrGet(guid) == nullptr)
+        return Fail("member %04x, which it references, could not be loaded", guid);
+      return FailShutdown("its reference list");
+    }
   }
   return true;
 }
@@ -89,7 +114,8 @@ bool WorldLoadRefList(RwStream* stream, uint32_t size, uint32_t* consumed, World
 // The callback reads on from the stream position; a count beyond the bytes left fails the load.
 bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t* consumed,
                        WorldLoadList_* list) {
-  if (module >= VKE_MODULE_ID_QTY || worldObj.worldMbrIoCbArr[module].loadCb == nullptr) return false;
+  if (module >= VKE_MODULE_ID_QTY || worldObj.worldMbrIoCbArr[module].loadCb == nullptr)
+    return Fail("it holds a record of module %u, which nothing loads", module);
   VkeRefRec_* savedArr = worldObj.worldMbrIoCbRefGuidArr;
   int32_t savedQty = worldObj.worldMbrIoCbRefGuidQty;
   worldObj.worldMbrIoCbRefGuidArr = list->arr;
@@ -100,22 +126,29 @@ bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t
   gIoBytesLeft = savedLeft;
   worldObj.worldMbrIoCbRefGuidArr = savedArr;
   worldObj.worldMbrIoCbRefGuidQty = savedQty;
-  if (result == 0 || result > size - *consumed) return false;
+  if (result == 0) return Fail("its record of module %u did not load", module);
+  if (result > size - *consumed) return Fail("its record of module %u runs past the end of its file", module);
   *consumed += result;
-  return !VkeShellShutdownCheck();
+  if (VkeShellShutdownCheck()) {
+    char during[48];
+    std::snprintf(during, sizeof during, "its record of module %u", module);
+    return FailShutdown(during);
+  }
+  return true;
 }
 
 }  // namespace
 
 bool WorldLoadHeaderRead(RwStream* stream, uint32_t* size, uint8_t* module) {
-  return ReadU32(stream, size) && ReadU8(stream, module);
+  if (ReadU32(stream, size) && ReadU8(stream, module)) return true;
+  return Fail("its file is shorter than the 5-byte member header");
 }
 
 bool WorldLoadRecords(RwStream* stream, uint32_t size, uint32_t* consumed, WorldLoadList_* list,
                       WorldLoadPath_ path) {
   while (*consumed < size) {
     uint8_t module;
-    if (!ReadU8(stream, &module)) return false;
+    if (!ReadU8(stream, &module)) return Fail("its file ends before its size of %u bytes", size);
     *consumed += 1;
     VkiWorldMbrCurModuleSet(module);
     bool ok = module == VKE_MODULE_ID_WORLD ? WorldLoadRefList(stream, size, consumed, list, path)
@@ -139,6 +172,10 @@ void WorldLoadAttach(uint32_t guid, WorldLoadList_* list) {
   hdr->refQty = static_cast<int16_t>(list->qty);
   *list = {};
   if (WorldPlacedKindChk(hdr->module)) VkiTransformSync(hdr);
+}
+
+const char* WorldLoadFailCauseGet() {
+  return gFailCause;
 }
 
 uint32_t VkiWorldMbrIoCbBytesLeftGet() {

@@ -59,6 +59,16 @@ void WorldMbrRollingIndexSet(uint32_t index);
 
 constexpr int32_t WORLD_LOAD_OPEN_MAX = 9;  // member files open at once in nested loads
 
+// The disc file system's status, as the file-system toolkit reports it (0: no file system).
+constexpr int32_t WORLD_FS_STATUS_NONE = 0;
+constexpr int32_t WORLD_FS_STATUS_NOTREADY = 1;
+constexpr int32_t WORLD_FS_STATUS_READY = 2;
+constexpr int32_t WORLD_FS_STATUS_DOOROPEN = 3;
+constexpr int32_t WORLD_FS_STATUS_NOMEDIA = 4;
+constexpr int32_t WORLD_FS_STATUS_WRONGMEDIA = 5;
+constexpr int32_t WORLD_FS_STATUS_RETRYING = 6;
+constexpr int32_t WORLD_FS_STATUS_FATAL = 7;
+
 void WorldMbrLoad(uint32_t guid);
 
 // A file's reference list while it loads; it becomes the member's refArr at the end.
@@ -77,6 +87,8 @@ bool WorldLoadHeaderRead(RwStream* stream, uint32_t* size, uint8_t* module);
 // Reads records until `size` bytes are consumed; false on any failure, when the caller unwinds.
 bool WorldLoadRecords(RwStream* stream, uint32_t size, uint32_t* consumed, WorldLoadList_* list,
                       WorldLoadPath_ path);
+// Why the last failed header read or record walk failed, for the load's one error line.
+const char* WorldLoadFailCauseGet();
 // Hand the list to member guid (synchronising placed kinds), or free it when none registered.
 void WorldLoadAttach(uint32_t guid, WorldLoadList_* list);
 // Whether the load script is consulted about a member of this module outside the embedded path.
@@ -86,6 +98,12 @@ bool WorldLoadScriptAsk(uint32_t guid);
 void WorldLoadBoot();
 void WorldLoadQuit();
 void WorldLoadErrorRefresh();
+// Record the load-error code a status stands for (cover open, no disc, wrong disc, fatal).
+void WorldLoadStatusRecord();
+// Until the disc is ready: present its disc-error screen, carry out resets, sleep between polls.
+void WorldLoadDiscWait();
+// Whether PATH.DAT was read (member files then live under obj/).
+bool WorldPathTableReadChk();
 // Bytes of the path written into out (at least 19).
 void WorldMbrPathMake(uint32_t guid, char* out);
 // Test hooks: the loader's nesting and accepted-load state.
@@ -110,3 +128,5 @@ bool WorldSysStreamClose(RwStream* stream);
 bool WorldSysStreamRead(RwStream* stream, void* buffer, uint32_t bytes);
 bool WorldSysStreamSkip(RwStream* stream, uint32_t bytes);
 void WorldSysReadTest(const char* path);
+// The run ends as a failure (the host's exit status), whatever ends it later.
+void WorldSysRunFailed();

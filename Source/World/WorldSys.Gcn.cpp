@@ -1,10 +1,18 @@
 // The world's console layer: the renderer world, the disc file system and its files.
 #include <cstring>
 
+#include "Platform/Host/Host.h"
 #include "Platform/RtFs/RtFs.h"
 #include "Platform/Rw/RwFile.h"
 #include "Platform/Rw/RwStream.h"
 #include "Source/World/WorldLocal.h"
+
+static_assert(WORLD_FS_STATUS_NOTREADY == RTFS_STATUS_NOTREADY &&
+              WORLD_FS_STATUS_READY == RTFS_STATUS_READY &&
+              WORLD_FS_STATUS_DOOROPEN == RTFS_STATUS_DOOROPEN &&
+              WORLD_FS_STATUS_NOMEDIA == RTFS_STATUS_NOMEDIA &&
+              WORLD_FS_STATUS_WRONGMEDIA == RTFS_STATUS_WRONGMEDIA &&
+              WORLD_FS_STATUS_RETRYING == RTFS_STATUS_RETRYING && WORLD_FS_STATUS_FATAL == RTFS_STATUS_FATAL);
 
 namespace {
 
@@ -37,7 +45,7 @@ void WorldSysFsClose() {
 
 int32_t WorldSysFsStatusGet() {
   RtFileSystem* fs = RtFSManagerGetDefaultFileSystem();
-  return fs != nullptr ? RtFileSystemGetStatus(fs) : 0;
+  return fs != nullptr ? static_cast<int32_t>(RtFileSystemGetStatus(fs)) : WORLD_FS_STATUS_NONE;
 }
 
 bool WorldSysFsReadyChk() {
@@ -73,6 +81,10 @@ void WorldSysReadTest(const char* path) {
   uint8_t byte;
   RwFread(&byte, 1, 1, file);
   RwFclose(file);
+}
+
+void WorldSysRunFailed() {
+  HostRunFailedSet();
 }
 
 // ===================== Renderer world

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/Host.h"
 #include "Platform/Rw/RwFile.h"
 #include "Platform/Rw/RwStream.h"
 #include "Platform/RtFs/RtFs.h"
@@ -221,6 +222,50 @@ TEST_F(RtFsTest, ControlFileSetsStatusAndErrorsWhileItSaysSo) {
   EXPECT_EQ(RtFileSystemGetStatus(fs_), RTFS_STATUS_READY);
   EXPECT_EQ(RwFread(&c, 1, 1, f), 1u);
   RwFclose(f);
+}
+
+// A cover closed after a while, as a user would: the status stands for its presents, counted from
+// when the file was read, then the disc is ready; comments may come anywhere.
+TEST_F(RtFsTest, ControlFileStatusWithPresentsGivesWayByItself) {
+  fs::path control = root_ / "faults.txt";
+  WriteFile(control, "# the cover, for three frames\nstatus 3 3  # then closed\n");
+  RtFsHostControlFileSet(control.c_str());
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(RtFileSystemGetStatus(fs_), RTFS_STATUS_DOOROPEN) << i;
+    HostFramePresented();
+  }
+  EXPECT_EQ(RtFileSystemGetStatus(fs_), RTFS_STATUS_READY);
+}
+
+TEST_F(RtFsTest, ControlFileCheckNamesTheFirstBadLine) {
+  struct Case {
+    const char* text;
+    const char* why;  // null: the file is good
+  };
+  const Case cases[] = {
+      {"# only a comment\n\n  \n", nullptr},
+      {"status 7\nerror 2 # fatal\nstatus 1 1\n", nullptr},
+      {"status 3\nstatus 8\n", "line 2: a status is 1 to 7"},
+      {"error 1\n", "line 1: an error is 2 to 8"},
+      {"status 3 0\n", "line 1: a status holds for 1 or more presents"},
+      {"status 3 two\n", "line 1: unexpected 'two'"},
+      {"error 4 5\n", "line 1: unexpected '5'"},
+      {"status\n", "line 1: 'status' needs a number"},
+      {"status 99999999999999999999\n", "line 1: 'status' needs a number"},
+      {"#\ncover open\nstatus 9\n", "line 2: unknown fault 'cover' (status or error)"},
+  };
+  fs::path control = root_ / "check.txt";
+  for (const Case& c : cases) {
+    WriteFile(control, c.text);
+    std::string why;
+    EXPECT_EQ(RtFsHostControlFileCheck(control.c_str(), &why), c.why == nullptr) << c.text;
+    if (c.why != nullptr) {
+      EXPECT_EQ(why, c.why) << c.text;
+    }
+  }
+  std::string why;
+  EXPECT_FALSE(RtFsHostControlFileCheck((root_ / "none.txt").c_str(), &why));
+  EXPECT_NE(why.find("cannot read"), std::string::npos);
 }
 
 TEST_F(RtFsTest, AtMostNineFilesOpenAtOnce) {

@@ -15,13 +15,15 @@
 int main(int argc, char** argv) {
   switch (HostOptionsParse(argc, argv, stdout)) {
     case HOST_PARSE_EXIT:
-      return 0;
+      return HOST_EXIT_OK;
     case HOST_PARSE_ERROR:
-      return 2;
+      return HOST_EXIT_USAGE;
     case HOST_PARSE_RUN:
       break;
   }
-  if (!HostOptionsGet().input.empty() && !PADHostInputLoad(HostOptionsGet().input.c_str(), stderr)) return 2;
+  if (!HostOptionsCheck()) return HOST_EXIT_USAGE;
+  if (!HostOptionsGet().input.empty() && !PADHostInputLoad(HostOptionsGet().input.c_str(), stderr))
+    return HOST_EXIT_USAGE;
   if (HostOptionsGet().discDir.empty()) HostOptionsGet().discDir = VK_SAMPLE_DISC_DIR;
   if (HostOptionsGet().logReports) VkLogSinkSet(VK_LOG_REPORT, VkLogStderrSink);
   HostSignalsInstall();
@@ -35,5 +37,8 @@ int main(int argc, char** argv) {
   VkeShellPlatformIdSet(4);
   VkeFileSystemPathSet("", "GCN");
   MainEntry();
-  return 0;
+  // Only a run that never showed a screen gets here (the console's quit otherwise presents until
+  // a reset ends the process, with the same status).
+  VkLogFlush();
+  return HostExitStatusGet();
 }
