@@ -56,10 +56,12 @@ class TestPass {
   RwRGBA Pixel(RwInt32 x, RwInt32 y) const { return RwRasterPixelGet(image_, x, y); }
   const RwRaster* Image() const { return image_; }
 
-  // Compares the image with golden/<name>.png beside this file; VK_GOLDEN_UPDATE=1 rewrites it.
-  void ExpectGolden(const std::string& name) const {
-    EXPECT_TRUE(GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/Source/Map/golden/" + name + ".png",
-                               GoldenRasterRgba(image_), width_, height_));
+  // Compares the image with golden/<name>.png of a module's test folder (this one by default);
+  // VK_GOLDEN_UPDATE=1 rewrites it.
+  void ExpectGolden(const std::string& name, const std::string& module = "Map") const {
+    EXPECT_TRUE(
+        GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/Source/" + module + "/golden/" + name + ".png",
+                       GoldenRasterRgba(image_), width_, height_));
   }
 
  private:
