@@ -49,8 +49,9 @@ bool Int(const std::string& text, int64_t lo, int64_t hi, int64_t* out) {
   for (size_t k = i; k < text.size(); ++k) {
     if (text[k] < '0' || text[k] > '9') return false;
   }
+  errno = 0;
   int64_t v = std::strtoll(text.c_str(), nullptr, 10);
-  if (v < lo || v > hi) return false;
+  if (errno == ERANGE || v < lo || v > hi) return false;
   *out = v;
   return true;
 }

@@ -130,6 +130,8 @@ TEST_F(Pad, InputLineTable) {
       {"5 2 a 1 2 3 4 5", ""},
       {"-1 1 a", "in:1: bad frame '-1'"},
       {"x1 1 a", "in:1: bad frame 'x1'"},
+      {"9999999999999999999 1 a", "in:1: bad frame '9999999999999999999'"},
+      {"9223372036854775807 1 a", ""},
       {"1 0 a", "in:1: bad pad '0' (1 to 4)"},
       {"1 5 a", "in:1: bad pad '5' (1 to 4)"},
       {"1 1 A", "in:1: unknown button 'A'"},
