@@ -158,23 +158,72 @@ void VkiTransformSync(VkeObjHdrRec_* hdr);
 
 // {====================================================================== by identifier
 
-// The same operations by member identifier (a member that is not loaded or not placed is missing:
-// setters do nothing, number getters give 0.0, compound getters null; a null vector, quaternion or
-// matrix makes the operation do nothing). The full set is the script interface of VkeTransform.cpp;
-// these are the ones engine modules call.
+// The same operations by member identifier, the script interface (VkeTransform.cpp): a member
+// that is not loaded or not placed is missing, so setters do nothing, number getters give 0.0 and
+// compound getters null; a null vector or quaternion argument makes the operation do nothing.
 void VkeTransformPosWsSet(uint32_t guid, const RwV3d* v);
+void VkeTransformPosWsChg(uint32_t guid, const RwV3d* v);
 RwV3d* VkeTransformPosWsGet(uint32_t guid);
+void VkeTransformPosPsSet(uint32_t guid, const RwV3d* v);
+void VkeTransformPosPsChg(uint32_t guid, const RwV3d* v);
+RwV3d* VkeTransformPosPsGet(uint32_t guid);
 void VkeTransformPosOsChg(uint32_t guid, const RwV3d* v);
+void VkeTransformPosOsSet(uint32_t guid, const RwV3d* v);
+void VkeTransformOrientSet(uint32_t guid, const VkeQuat_* q);
+void VkeTransformOrientChg(uint32_t guid, const VkeQuat_* q);
+VkeQuat_* VkeTransformOrientGet(uint32_t guid);
 void VkeTransformAngOsSet(uint32_t guid, const RwV3d* v);
+void VkeTransformAngOsChg(uint32_t guid, const RwV3d* v);
 void VkeTransformAngOsXSet(uint32_t guid, float angle);
+void VkeTransformAngOsYSet(uint32_t guid, float angle);
+void VkeTransformAngOsZSet(uint32_t guid, float angle);
 void VkeTransformAngOsXChg(uint32_t guid, float angle);
+void VkeTransformAngOsYChg(uint32_t guid, float angle);
+void VkeTransformAngOsZChg(uint32_t guid, float angle);
+void VkeTransformAngWsXSet(uint32_t guid, float angle);
+void VkeTransformAngWsYSet(uint32_t guid, float angle);
+void VkeTransformAngWsZSet(uint32_t guid, float angle);
+void VkeTransformAngWsXChg(uint32_t guid, float angle);
+void VkeTransformAngWsYChg(uint32_t guid, float angle);
+void VkeTransformAngWsZChg(uint32_t guid, float angle);
+float VkeTransformAngWsXGet(uint32_t guid);
+float VkeTransformAngWsYGet(uint32_t guid);
+float VkeTransformAngWsZGet(uint32_t guid);
+RwV3d* VkeTransformAngWsGet(uint32_t guid);
+void VkeTransformAngPsSet(uint32_t guid, const RwV3d* v);
+void VkeTransformAngPsXSet(uint32_t guid, float angle);
+void VkeTransformAngPsYSet(uint32_t guid, float angle);
+void VkeTransformAngPsZSet(uint32_t guid, float angle);
+void VkeTransformAngPsXChg(uint32_t guid, float angle);
+void VkeTransformAngPsYChg(uint32_t guid, float angle);
+void VkeTransformAngPsZChg(uint32_t guid, float angle);
+float VkeTransformAngPsXGet(uint32_t guid);
+float VkeTransformAngPsYGet(uint32_t guid);
+float VkeTransformAngPsZGet(uint32_t guid);
+void VkeTransformOrientLookAt(uint32_t guid, const RwV3d* point, const RwV3d* mask);
+RwV3d* VkeTransformOrientLookAtAngGet(uint32_t guid, const RwV3d* point);
 void VkeTransformScaleSet(uint32_t guid, const RwV3d* v);
+void VkeTransformScaleChg(uint32_t guid, const RwV3d* v);
+RwV3d* VkeTransformScaleGet(uint32_t guid);
+// Engine callers pass their own matrix; a null destination does nothing.
 void VkeTransformMatrixGet(uint32_t guid, RwMatrix* dest);
+void VkeTransformInit(uint32_t guid);
 void VkeTransformSync(uint32_t guid);
+// The parent's identifier (the reference-list slot guidParentId); 0 for none or a missing member.
+uint32_t VkeTransformParentGuidGet(uint32_t guid);
+// v turned in place from the member's own axes into world axes by the stored world orientation,
+// with no sync first; returns v (null for a missing member). The two names are one operation.
+RwV3d* VkeTransformV3dOs2WsRot(uint32_t guid, RwV3d* v);
+RwV3d* VkeTransformV3dOsToWsRot(uint32_t guid, RwV3d* v);
 
 // }======================================================================
 
-// Test hook: observes each VkiTransformSync of a placed member before it acts. Null removes it.
-enum TransformObservedCall_ { TRANSFORM_OBSERVED_SYNC };
+// Test hook: observes each VkiTransformSync and each conversion between the spaces of a placed
+// member before it acts. Null removes it.
+enum TransformObservedCall_ {
+  TRANSFORM_OBSERVED_SYNC,
+  TRANSFORM_OBSERVED_PS_TO_WS,
+  TRANSFORM_OBSERVED_WS_TO_PS
+};
 using TransformObserverFn = void (*)(TransformObservedCall_ call, uint32_t guid);
 TransformObserverFn TransformObserverSet(TransformObserverFn fn);

@@ -5,7 +5,7 @@ namespace {
 
 WorldExternTraceFn gTrace = nullptr;
 
-void Trace(WorldExternCall_ call, uint32_t guid, const char* text = nullptr) {
+[[maybe_unused]] void Trace(WorldExternCall_ call, uint32_t guid, const char* text = nullptr) {
   if (gTrace != nullptr) gTrace(call, guid, text);
 }
 
@@ -18,10 +18,6 @@ WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
 }
 
 #define VK_WEAK __attribute__((weak))
-
-VK_WEAK void VkiTransformSync(VkeObjHdrRec_* hdr) {
-  Trace(WORLD_EXTERN_TRANSFORM_SYNC, hdr != nullptr ? hdr->guidObj : 0);
-}
 
 VK_WEAK VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_*, VkeBBox_*) {
   return nullptr;

@@ -13,9 +13,7 @@
 #include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Shell/ShellScreen.h"
-
-// Transforms.
-void VkiTransformSync(VkeObjHdrRec_* hdr);
+#include "Source/Transform/Transform.h"
 
 // The collision probe's box.
 VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_* hdr, VkeBBox_* box);
@@ -26,7 +24,6 @@ enum WorldExternCall_ {
   WORLD_EXTERN_SCRIPT_LOAD_HOOK,
   WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
   WORLD_EXTERN_SCRIPT_MBR_DESTROY,
-  WORLD_EXTERN_TRANSFORM_SYNC,
   WORLD_EXTERN_CONSOLE_CLEAR,
   WORLD_EXTERN_CONSOLE_TEXT,
 };

@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "Tools/MbrWriter/MbrSpatial.h"
 #include "Tools/MbrWriter/MbrWriter.h"
 
 using json = nlohmann::json;
@@ -39,6 +40,10 @@ struct MkdiscKindReg {
 int32_t MkdiscIndex(const json& record, const char* key);
 RwRGBA MkdiscColor(const json& value);
 RwV3d MkdiscV3d(const json& value);
+// The placement block of a placed kind's record, from the record's "spatial" object: "parent",
+// "bone", "pos", "orient", "scale", "bvh", "pvs", "pvsPriority", each optional (no parent, bone 0,
+// the origin, no turn, scale [1, 1, 1], no mesh, no set, priority 0).
+MbrSpatialIo MkdiscSpatial(const json& record);
 
 // One member object of the manifest as a member stream (used for files and package contents).
 MbrData MkdiscMemberBytes(const json& member, const MkdiscContext& ctx);

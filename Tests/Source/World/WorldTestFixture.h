@@ -36,7 +36,7 @@ inline void WorldLogStep(const char* what, uint32_t guid) {
 }
 
 inline void WorldTestTrace(WorldExternCall_ call, uint32_t guid, const char* text) {
-  static const char* const kNames[] = {"load", "unhook", "globals", "sync", "cls", "text"};
+  static const char* const kNames[] = {"load", "unhook", "globals", "cls", "text"};
   if (call == WORLD_EXTERN_CONSOLE_TEXT)
     gWorldLog.push_back(WorldLogHex(kNames[call], guid) + "=" + text);
   else
@@ -54,6 +54,11 @@ inline void WorldTestScriptObserve(ScriptObservedCall_ call, uint32_t guid) {
   static const WorldExternCall_ kCalls[] = {WORLD_EXTERN_SCRIPT_LOAD_HOOK, WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
                                             WORLD_EXTERN_SCRIPT_MBR_DESTROY};
   WorldTestTrace(kCalls[call], guid, nullptr);
+}
+
+// The transforms report each sync of a placed member into the same log.
+inline void WorldTestTransformObserve(TransformObservedCall_ call, uint32_t guid) {
+  if (call == TRANSFORM_OBSERVED_SYNC) WorldLogStep("sync", guid);
 }
 
 // The shell's error console reports clears and texts into the same log.
@@ -121,6 +126,7 @@ class WorldFixture : public ::testing::Test {
     EventObserverSet(WorldTestEventObserve);
     ScriptObserverSet(WorldTestScriptObserve);
     ShellConsoleObserverSet(WorldTestConsoleObserve);
+    TransformObserverSet(WorldTestTransformObserve);
     VkiScriptShellBoot();
     WorldTraceProbe();
   }
@@ -132,6 +138,7 @@ class WorldFixture : public ::testing::Test {
     EventObserverSet(nullptr);
     ScriptObserverSet(nullptr);
     ShellConsoleObserverSet(nullptr);
+    TransformObserverSet(nullptr);
     VkiScriptShellQuit();
   }
 
