@@ -23,7 +23,7 @@ struct ScriptObj_ {
 
 // Loads the chunk from the stream and runs it (defining the member's globals); false for a chunk
 // that does not load. *used is what the reader took from the stream.
-bool ChunkRun(RwStream* stream, uint32_t chunkSize, uint32_t* used) {
+bool ChunkRun(uint32_t guid, RwStream* stream, uint32_t chunkSize, uint32_t* used) {
   lua_State* L = VkiScriptStateGet();
   *used = 0;
   if (L == nullptr) return true;  // no script state: the chunk is skipped
@@ -32,7 +32,8 @@ bool ChunkRun(RwStream* stream, uint32_t chunkSize, uint32_t* used) {
   int status = lua_load(L, ScriptChunkReader, &rd, "chunk");
   if (status != 0) {
     const char* message = lua_tostring(L, -1);
-    VkLog(VK_LOG_ERROR, "script chunk does not load: %s\n", message != nullptr ? message : "");
+    VkLog(VK_LOG_ERROR, "script %04x: its chunk does not load: %s\n", guid,
+          message != nullptr ? message : "");
   } else {
     ScriptCallOut(0, 0);
   }
@@ -64,7 +65,8 @@ uint32_t ScriptCreate(RwStream* stream) {
   if (id != SCRIPT_IO_MBR) {
     uint32_t left = VkiWorldMbrIoCbBytesLeftGet();
     uint32_t used = 0;
-    if (left < kIoRecSize || chunkSize > left - kIoRecSize || !ChunkRun(stream, chunkSize, &used)) return 0;
+    if (left < kIoRecSize || chunkSize > left - kIoRecSize || !ChunkRun(guid, stream, chunkSize, &used))
+      return 0;
     // Whatever the loader left of the chunk is skipped, so the next record is read where it starts.
     if (used < chunkSize) {
       in.Skip(chunkSize - used);

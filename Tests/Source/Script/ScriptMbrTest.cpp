@@ -106,6 +106,13 @@ TEST_F(ScriptMbrFixture, BadRecordsFail) {
   }
 }
 
+// A chunk that does not load says which member's it is.
+TEST_F(ScriptMbrFixture, ChunkThatDoesNotLoadNamesItsMember) {
+  MemberBytesLoad(0x46, ScriptMember(1, 0x46, Bytes("function (")));
+  ASSERT_FALSE(gErrors.empty());
+  EXPECT_EQ(gErrors[0].rfind("script 0046: its chunk does not load: ", 0), 0u) << gErrors[0];
+}
+
 // A console-format binary chunk larger than one block; it uses the table library, which a state
 // without libraries lacks, so its run-time error is logged (at its own source line) and the record
 // still loads.

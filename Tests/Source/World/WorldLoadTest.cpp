@@ -1,6 +1,8 @@
 // The member file loader: the record walk, references, the load script, nesting and paths.
 #include "Tests/Source/World/WorldLoadFixture.h"
 
+#include "Base/Log.h"
+
 namespace {
 
 using WorldLoad = WorldLoadFixture;
@@ -166,6 +168,68 @@ TEST_F(WorldLoad, BadRecordsUnwind) {
     EXPECT_FALSE(Loaded(0x60)) << c.what;
     ExpectLoaderIdle();
   }
+}
+
+std::vector<std::string> gErrorLines;
+
+void ErrorCapture(VkLogChannel_, const char* text) {
+  gErrorLines.push_back(text);
+}
+
+// A failed load says why in its one line, naming the member: the record that failed, the member
+// it references that failed, or where the file ends.
+TEST_F(WorldLoad, FailureLineNamesTheCause) {
+  Boot();
+  VkiWorldMbrIoRec_ zero = {[](RwStream*) -> uint32_t { return 0; }, FakeUnload};
+  VkiWorldMbrIoRec_ greedy = {[](RwStream*) -> uint32_t { return 1000; }, FakeUnload};
+  VkiWorldMbrIoCbSet(VKE_MODULE_ID_TEXT, &zero);
+  VkiWorldMbrIoCbSet(VKE_MODULE_ID_SKY, &greedy);
+  auto moduleText = [](const char* format, int module) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, format, module);
+    return std::string(buf);
+  };
+  struct Case {
+    MbrFile file;
+    std::string cause;
+  } cases[] = {
+      {MbrFile(kFakeModule).Rec(60), "it holds a record of module 60, which nothing loads"},
+      {MbrFile(kFakeModule).Rec(VKE_MODULE_ID_TEXT),
+       moduleText("its record of module %d did not load", VKE_MODULE_ID_TEXT)},
+      {MbrFile(kFakeModule).Rec(VKE_MODULE_ID_SKY).Word(0),
+       moduleText("its record of module %d runs past the end of its file", VKE_MODULE_ID_SKY)},
+      {MbrFile(kFakeModule).Fake(0).Size(100), "its file ends before its size of 100 bytes"},
+      {MbrFile(kFakeModule).Rec(VKE_MODULE_ID_WORLD).Word(0x3FFFFFFF),
+       "its reference list of 1073741823 entries does not fit its file"},
+      {MbrFile(kFakeModule).Rec(VKE_MODULE_ID_WORLD).Byte(0), "its file ends inside its reference list"},
+      {MbrFile(kFakeModule).RefList({0x62}).Fake(0x60),
+       "member 0062, which it references, could not be loaded"},
+  };
+  VkLogSink saved = VkLogSinkSet(VK_LOG_ERROR, ErrorCapture);
+  for (const Case& c : cases) {
+    VkeShellModeSet(SHELL_MODE_RUN);
+    gErrorLines.clear();
+    Write(0x60, c.file);
+    VkeWorldMbrLoad(0x60);
+    ASSERT_FALSE(gErrorLines.empty()) << c.cause;
+    EXPECT_EQ(gErrorLines.back(), "world: member 0060 could not be loaded: " + c.cause + "\n");
+  }
+  // A file shorter than its header, and no file at all: a disc without PATH.DAT says so too.
+  gErrorLines.clear();
+  char path[20];
+  WorldMbrPathMake(0x60, path);
+  WriteRaw(path, {0, 0, 0});
+  VkeWorldMbrLoad(0x60);
+  ASSERT_EQ(gErrorLines.size(), 1u);
+  EXPECT_NE(gErrorLines[0].find("shorter than the 5-byte member header"), std::string::npos);
+  gErrorLines.clear();
+  VkeWorldMbrLoad(0x63);
+  ASSERT_EQ(gErrorLines.size(), 1u);
+  EXPECT_NE(gErrorLines[0].find(
+                "member 0063 could not be loaded: no file gcn/0/0/6/0063.OBJ on the disc (and no PATH.DAT"),
+            std::string::npos)
+      << gErrorLines[0];
+  VkLogSinkSet(VK_LOG_ERROR, saved);
 }
 
 // The list belongs to the member once attached: the failed close must not release it again.
