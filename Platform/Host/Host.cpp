@@ -133,6 +133,10 @@ const OptionDesc kOptions[] = {
      "                         dpad_l dpad_r dpad_u dpad_d a b x y z l r start), a mask (0x1600),\n"
      "                         unplugged, notready or error; sticks -128..127, triggers 0..255; # comments",
      SetText<&HostOptions::input>, nullptr},
+    {"--card", "DIR", "folder of the memory cards slot0.card and slot1.card (default: card, made when needed)",
+     SetText<&HostOptions::cardDir>, nullptr},
+    {"--card-faults", "FILE", "control file of injected card faults (line syntax in Platform/Card/CardHost.h)",
+     SetText<&HostOptions::cardFaults>, nullptr},
     {"--help", nullptr, "list these options", nullptr, nullptr},
 };
 

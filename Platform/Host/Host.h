@@ -16,6 +16,8 @@ struct HostOptions {
   std::string hostDir = "host";   // the only folder script file access reaches
   std::string discFaults;         // a control file of injected disc faults; empty = none
   std::string input;              // a scripted input file replacing live pads; empty = none
+  std::string cardDir = "card";   // the folder of the memory-card images
+  std::string cardFaults;         // a control file of injected card faults; empty = none
 };
 
 HostOptions& HostOptionsGet();

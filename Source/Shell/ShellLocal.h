@@ -114,8 +114,8 @@ void ShellSysResetEnable();
 void ShellSysResetHold();
 void ShellSysResetActivate();
 int32_t ShellSysRestartedChk();
-// The memory-card layer's idle answer, read at every present. The card module has no idle check
-// yet, so the default source always answers idle; tests install their own (null restores).
+// The memory-card layer's idle answer, read at every present: the card module's idle check;
+// tests may install their own (null restores the card module's).
 using ShellSysCardIdleChkFn = int32_t (*)();
 void ShellSysCardIdleChkSet(ShellSysCardIdleChkFn fn);
 // Writes the last presented frame where the host's screenshot option asks, if it does.

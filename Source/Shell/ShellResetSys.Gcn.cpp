@@ -6,6 +6,7 @@
 #include "Platform/Rw/RwDisplay.h"
 #include "Platform/Vi/Vi.h"
 #include "Base/Log.h"
+#include "Source/Card/Card.h"
 #include "Source/Shell/ShellLocal.h"
 #include "Source/World/World.h"
 
@@ -22,10 +23,7 @@ constexpr int64_t kSignalGraceFrames = 30;
 
 int64_t gQuitLoopFrame = -1;  // the present count when a headless quit loop began
 
-int32_t CardIdleAlways() {
-  return 1;
-}
-ShellSysCardIdleChkFn gCardIdleChk = CardIdleAlways;
+ShellSysCardIdleChkFn gCardIdleChk = VkiCardStatusIdleChk;
 
 void PictureBlank() {
   VISetBlack(TRUE);
@@ -68,7 +66,7 @@ void HostEndChk() {
 }  // namespace
 
 void ShellSysCardIdleChkSet(ShellSysCardIdleChkFn fn) {
-  gCardIdleChk = fn != nullptr ? fn : CardIdleAlways;
+  gCardIdleChk = fn != nullptr ? fn : VkiCardStatusIdleChk;
 }
 
 // On the console the quit path presents until someone presses reset. A headless host has nobody to

@@ -188,7 +188,7 @@ TEST_F(ShellTest, ConsoleQuitPresentsUntilResetAndFreesNothing) {
   OSHostResetHookSet([](int32_t, uint32_t) { throw ConsoleReset{}; });
   HostFrameCountReset();
   EXPECT_THROW(VkeShellQuit(), ConsoleReset);
-  EXPECT_EQ(HostFramesPresented(), 1);
+  EXPECT_EQ(HostFramesPresented(), 11);  // the card layer answers idle from its 11th question on
   EXPECT_TRUE(gCalls.empty());  // no module quit on the console path
   OSHostResetHookSet(nullptr);
   OSHostResetButtonSet(0);

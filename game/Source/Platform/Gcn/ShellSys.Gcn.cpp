@@ -1,6 +1,7 @@
 // The console entry point, preceded on the host by the host options.
 #include <cstdio>
 
+#include "Platform/Card/CardHost.h"
 #include "Platform/Dvd/Dvd.h"
 #include "Platform/Host/Host.h"
 #include "Platform/Os/Os.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   HostSignalsInstall();
   FileHostSandboxSet(HostOptionsGet().hostDir.c_str());
   if (!HostOptionsGet().discFaults.empty()) RtFsHostControlFileSet(HostOptionsGet().discFaults.c_str());
+  if (!HostOptionsGet().cardFaults.empty()) CARDHostControlFileSet(HostOptionsGet().cardFaults.c_str());
 
   VkeShellClear();
   OSInit();
