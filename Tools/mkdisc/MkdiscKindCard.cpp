@@ -24,7 +24,8 @@ void Card(MbrMember& m, const json& r, const MkdiscContext&) {
   std::vector<const std::string*> names = {&io.folderName, &io.title1, &io.title2};
   for (const auto& f : io.subFiles) names.push_back(&f.first);
   for (const std::string* name : names)
-    if (name->size() >= kMbrCardNameSize) throw MkdiscError("card: \"" + *name + "\" is longer than 31 characters");
+    if (name->size() >= kMbrCardNameSize)
+      throw MkdiscError("card: \"" + *name + "\" is longer than 31 characters");
   if (!MbrCardMainRecord(m, io)) throw MkdiscError("card: at most 8 sub-files, not " + r.at("files").dump());
 }
 
