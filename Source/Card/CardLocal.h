@@ -171,7 +171,7 @@ int32_t CardSysResultMap(int32_t libraryResult);
 // }======================================================================
 
 // {====================================================================== library calls
-// (CardSysOp.Gcn.cpp) Each wrapper retries busy answers, then registers the answer for the
+// (CardOpSys.Gcn.cpp) Each wrapper retries busy answers, then registers the answer for the
 // refresh to collect: it returns 0, or at once the busy (after the last attempt: fatal), I/O
 // error and fatal answers, which are not registered.
 void CardSysOpCycleWait();
@@ -205,7 +205,7 @@ int32_t CardSysOpUnmount(int32_t chan);
 // }======================================================================
 
 // {====================================================================== jobs and images
-// (CardSysJob.Gcn.cpp, CardSysDir.Gcn.cpp)
+// (CardJobSys.Gcn.cpp, CardDirSys.Gcn.cpp)
 void CardSysRefresh();
 int32_t CardSysSlotAccessBegin(int32_t slot);
 int32_t CardSysReadBegin(uint32_t guidCard, const char* name);
