@@ -2,9 +2,11 @@
 // consumes, reloads when a font loads, the current-font rules, and files that are bad.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 #include "Base/Log.h"
+#include "Source/Dict/DictLocal.h"
 #include "Tests/Source/Text/TextTestMembers.h"
 
 namespace {
@@ -208,6 +210,59 @@ TEST_F(FontDictTest, AFontWithoutGlyphsLoads) {
       VkiFontGlyphGet(VkiFontCurrentGet(), &VkiFontCurrentGet()->styleArr[0], 33, &blank);
   EXPECT_TRUE(blank);
   EXPECT_EQ(g->advance, 0.0f);
+}
+
+}  // namespace
+
+namespace {
+
+constexpr uint32_t kDict2 = 0x521;
+std::function<void(ScriptObservedCall_, uint32_t)> gHook;
+void HookObserve(ScriptObservedCall_ call, uint32_t guid) {
+  if (gHook) gHook(call, guid);
+}
+
+class FontDictHookTest : public TextDiscTest {
+ protected:
+  void SetUp() override {
+    TextDiscTest::SetUp();
+    Put(kFontA, TestFontMember(TestFontIo(kFontA, 1)));
+    Put(kDict, TestDictMember(kDict, {{1, {"first"}}}));
+    Put(kDict2, TestDictMember(kDict2, {{1, {"second"}}}));
+    VkeWorldMbrLoad(kDict);
+    VkeWorldMbrLoad(kDict2);
+    ScriptObserverSet(HookObserve);
+  }
+  void TearDown() override {
+    ScriptObserverSet(nullptr);
+    gHook = nullptr;
+    TextDiscTest::TearDown();
+  }
+};
+
+// The newest dictionary reloads first; its load hook unloading the other one must not derail the
+// walk over the dictionaries.
+TEST_F(FontDictHookTest, AReloadsHookUnloadingAnotherDictionary) {
+  gHook = [](ScriptObservedCall_ call, uint32_t guid) {
+    if (call == SCRIPT_OBSERVED_LOAD_HOOK && guid == kDict2) VkeWorldMbrUnload(kDict);
+  };
+  VkeWorldMbrLoad(kFontA);
+  EXPECT_FALSE(Loaded(kDict));
+  EXPECT_EQ(DictString(kDict2, 0), "second");
+}
+
+// A font loaded from a dictionary's unload hook leaves that dictionary to its destruction.
+TEST_F(FontDictHookTest, AFontLoadedWhileADictionaryIsBeingDestroyed) {
+  gHook = [](ScriptObservedCall_ call, uint32_t guid) {
+    if (call == SCRIPT_OBSERVED_UNLOAD_HOOK && guid == kDict) VkeWorldMbrLoad(kFontA);
+  };
+  VkeWorldMbrUnload(kDict);
+  EXPECT_FALSE(Loaded(kDict));
+  EXPECT_TRUE(Loaded(kFontA));
+  EXPECT_EQ(DictString(kDict2, 0), "second");
+  int listed = 0;  // the destroyed dictionary is on the list no more, in no copy
+  for (TextCommonLinkNode_* n = mDictObjList.nodeHeadPtr; n != nullptr; n = n->nextPtr) ++listed;
+  EXPECT_EQ(listed, 1);
 }
 
 }  // namespace

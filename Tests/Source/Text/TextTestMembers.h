@@ -14,6 +14,7 @@
 #include "Source/Map/Map.h"
 #include "Source/RenderState/RenderState.h"
 #include "Source/Rtti/Rtti.h"
+#include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Text/TextLocal.h"
 #include "Source/World/World.h"
