@@ -137,6 +137,8 @@ const OptionDesc kOptions[] = {
      SetText<&HostOptions::cardDir>, nullptr},
     {"--card-faults", "FILE", "control file of injected card faults (line syntax in Platform/Card/CardHost.h)",
      SetText<&HostOptions::cardFaults>, nullptr},
+    {"--audio-out", "FILE", "write the mixed audio as a 16-bit 32000-Hz stereo WAV file",
+     SetText<&HostOptions::audioOut>, CheckWritableFile},
     {"--help", nullptr, "list these options", nullptr, nullptr},
 };
 

@@ -18,6 +18,7 @@ struct HostOptions {
   std::string input;              // a scripted input file replacing live pads; empty = none
   std::string cardDir = "card";   // the folder of the memory-card images
   std::string cardFaults;         // a control file of injected card faults; empty = none
+  std::string audioOut;           // a WAV file the mixed audio goes to; empty = none
 };
 
 HostOptions& HostOptionsGet();

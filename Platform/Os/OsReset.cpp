@@ -14,6 +14,7 @@ std::atomic<int32_t> gResetButton{0};
 std::atomic<OSResetCallback> gResetCallback{nullptr};
 OSHostResetHook gResetHook = nullptr;
 uint32_t gResetCode = 0;
+void (*gFlush[OS_HOST_FLUSH_QTY])() = {};
 static_assert(std::atomic<int32_t>::is_always_lock_free && std::atomic<OSResetCallback>::is_always_lock_free,
               "a signal handler presses the button");
 }  // namespace
@@ -52,10 +53,17 @@ void OSHostResetCodeSet(uint32_t code) {
   gResetCode = code;
 }
 
+void OSHostResetFlushSet(OSHostFlush_ id, void (*fn)()) {
+  if (id >= 0 && id < OS_HOST_FLUSH_QTY) gFlush[id] = fn;
+}
+
 // The console reboots without freeing anything, so the host ends without exit handlers (which
 // would report every live object as leaked); buffered output is flushed first. The status says
 // whether a failure ended the run.
 void OSResetSystem(int32_t reset, uint32_t resetCode, BOOL) {
+  for (auto* flush : gFlush) {
+    if (flush != nullptr) flush();
+  }
   if (gResetHook != nullptr) gResetHook(reset, resetCode);
   VkLogFlush();
   std::fflush(nullptr);

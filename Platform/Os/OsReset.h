@@ -37,3 +37,7 @@ void OSHostResetButtonHold(BOOL held);
 using OSHostResetHook = void (*)(int32_t reset, uint32_t resetCode);
 void OSHostResetHookSet(OSHostResetHook hook);
 void OSHostResetCodeSet(uint32_t code);
+// Work that must reach the host before the process ends through OSResetSystem (output files),
+// one slot per owner; null clears.
+enum OSHostFlush_ { OS_HOST_FLUSH_AUDIO = 0, OS_HOST_FLUSH_QTY };
+void OSHostResetFlushSet(OSHostFlush_ id, void (*fn)());

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "Platform/Host/Host.h"
+#include "Platform/Os/OsTimeBase.h"
 
 namespace {
 
@@ -49,8 +50,11 @@ void OSHostTimeFramePresented() {
 
 void OSHostTimeSet(OSTime ticks) {
   gDeterministic.store(ticks);
+  if (!HostOptionsGet().realClock) OSHostTimeBaseRebase(ticks);
 }
 
+// The deterministic clock's driver: what fell due runs now, on this thread.
 void OSHostTimeAdvance(OSTime ticks) {
-  gDeterministic.fetch_add(ticks);
+  OSTime now = gDeterministic.fetch_add(ticks) + ticks;
+  if (!HostOptionsGet().realClock) OSHostTimeBaseTick(now);
 }

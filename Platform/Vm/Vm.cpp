@@ -1,6 +1,8 @@
 // Virtual-memory library stand-in: each window is one anonymous mapping of host memory.
 #include "Platform/Vm/Vm.h"
 
+#include "Platform/Ar/Ar.h"
+
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -41,8 +43,9 @@ void* VmHostMap(uint32_t virtualAddr, uint32_t size) {
 
 }  // namespace
 
-void VMInit(uint32_t, uint32_t, uint32_t aramSize) {
+void VMInit(uint32_t, uint32_t aramAddr, uint32_t aramSize) {
   gBackingSize = aramSize;
+  ARHostVmRangeSet(aramAddr, aramSize);  // audio memory the pager owns: no transfer may touch it
 }
 
 void* VMAlloc(uint32_t virtualAddr, uint32_t size) {
