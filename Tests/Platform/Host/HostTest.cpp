@@ -20,7 +20,7 @@ HostParseResult_ Parse(std::vector<std::string> args) {
 
 TEST(HostTest, ValuedOptionsAreStored) {
   ASSERT_EQ(Parse({"--disc", "d", "--frames", "7", "--screenshot", "s.png", "--frame-step", "100", "--host",
-                   "sandbox", "--disc-faults", "faults.txt"}),
+                   "sandbox", "--disc-faults", "faults.txt", "--audio-out", "mix.wav"}),
             HOST_PARSE_RUN);
   const HostOptions& o = HostOptionsGet();
   EXPECT_EQ(o.discDir, "d");
@@ -29,6 +29,7 @@ TEST(HostTest, ValuedOptionsAreStored) {
   EXPECT_EQ(o.frameStepUsec, 100);
   EXPECT_EQ(o.hostDir, "sandbox");
   EXPECT_EQ(o.discFaults, "faults.txt");
+  EXPECT_EQ(o.audioOut, "mix.wav");
 }
 
 TEST(HostTest, MissingOrBadValuesAreErrors) {
