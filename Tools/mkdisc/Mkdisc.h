@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -21,8 +22,12 @@ struct MkdiscContext {
   std::string sourceDir;  // where the manifest's Lua sources are
 };
 
-// A member identifier: a number, or a string of 4 hexadecimal digits ("00a1").
+// A member identifier: a number, or a string of 4 hexadecimal digits ("00a1"), from 1 to
+// kMkdiscGuidMax; anything else is refused.
+constexpr uint32_t kMkdiscGuidMax = 0x7FFF;
 uint32_t MkdiscGuid(const json& value, const char* what);
+// A member's "refs": identifiers, or 0 for an empty slot.
+std::vector<uint32_t> MkdiscRefs(const json& member);
 // A module by name ("script", "event", ...) or by id.
 uint8_t MkdiscModule(const json& value);
 
@@ -35,8 +40,8 @@ struct MkdiscKindReg {
   MkdiscKindReg(const char* name, MkdiscKindFn fn);
 };
 
-// Helpers the kinds share: a reference index (-1 when the key is absent), a colour [r, g, b, a],
-// a vector [x, y, z].
+// Helpers the kinds share: a reference index (-1 when the key is absent; an index outside the
+// member's "refs" is refused), a colour [r, g, b, a], a vector [x, y, z].
 int32_t MkdiscIndex(const json& record, const char* key);
 RwRGBA MkdiscColor(const json& value);
 RwV3d MkdiscV3d(const json& value);

@@ -1,6 +1,7 @@
 // The engine core's record kinds (type members, groups, packages, data, schedules, events,
 // scripts, render states, maps, consoles), each handed to its module's record writer.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -31,7 +32,14 @@ void Group(MbrMember& m, const json& r, const MkdiscContext&) {
 void Package(MbrMember& m, const json& r, const MkdiscContext& ctx) {
   std::vector<std::pair<uint32_t, MbrData>> members;
   for (const json& inner : r.at("members")) {
-    members.emplace_back(MkdiscGuid(inner.at("guid"), "package member"), MkdiscMemberBytes(inner, ctx));
+    uint32_t guid = MkdiscGuid(inner.at("guid"), "package member");
+    try {
+      members.emplace_back(guid, MkdiscMemberBytes(inner, ctx));
+    } catch (const MkdiscError& e) {
+      char name[8];
+      std::snprintf(name, sizeof name, "%04x", guid);
+      throw MkdiscError(std::string("packed member ") + name + ": " + e.what());
+    }
   }
   MbrPackageRecord(m, MkdiscGuid(r.at("guid"), "package"), Index(r, "rtti"), members);
 }
@@ -63,8 +71,11 @@ void Event(MbrMember& m, const json& r, const MkdiscContext&) {
 
 void Subscriptions(MbrMember& m, const json& r, const MkdiscContext&) {
   std::vector<std::pair<int32_t, int32_t>> subs;
-  for (const json& s : r.at("subs"))
-    subs.emplace_back(s.at("event").get<int32_t>(), s.at("script").get<int32_t>());
+  for (const json& s : r.at("subs")) {
+    if (!s.contains("event") || !s.contains("script"))
+      throw MkdiscError("a subscription needs \"event\" and \"script\": " + s.dump());
+    subs.emplace_back(Index(s, "event"), Index(s, "script"));
+  }
   MbrEventSubscriptions(m, MkdiscGuid(r.at("member"), "subscriptions"), subs);
 }
 
@@ -91,7 +102,7 @@ void RenderState(MbrMember& m, const json& r, const MkdiscContext&) {
       throw MkdiscError("render state index " + index + " is not 1 to 28");
     io.State(i, value.get<uint32_t>());
   }
-  if (r.contains("map")) io.MapRef(r["map"].get<int32_t>());
+  if (r.contains("map")) io.MapRef(Index(r, "map"));
   if (r.contains("fogDensity")) io.FogDensity(r["fogDensity"].get<float>());
   MbrRenderStateRecord(m, io);
 }

@@ -36,10 +36,9 @@ const ModuleName kModules[] = {
     {"uiskin", VKE_MODULE_ID_UISKIN},     {"world", VKE_MODULE_ID_WORLD},
 };
 
-}  // namespace
-
-uint32_t MkdiscGuid(const json& value, const char* what) {
-  if (value.is_number_unsigned()) return value.get<uint32_t>();
+// The identifier as written, 0 included (an empty reference slot).
+uint32_t GuidParse(const json& value, const char* what) {
+  if (value.is_number_unsigned() && value.get<uint64_t>() <= UINT32_MAX) return value.get<uint32_t>();
   if (value.is_string()) {
     const std::string s = value.get<std::string>();
     if (s.size() == 4 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
@@ -48,6 +47,40 @@ uint32_t MkdiscGuid(const json& value, const char* what) {
   }
   throw MkdiscError(std::string(what) + ": a member identifier is 4 hexadecimal digits or a number, not " +
                     value.dump());
+}
+
+// The reference count of the member whose records are being written, for the index checks.
+int32_t gRefQty = 0;
+
+}  // namespace
+
+// The game loads members 1 to 0x7FFF only.
+uint32_t MkdiscGuid(const json& value, const char* what) {
+  uint32_t guid = GuidParse(value, what);
+  if (guid == 0 || guid > kMkdiscGuidMax)
+    throw MkdiscError(std::string(what) + ": member identifier " + value.dump() + " is not 0001 to 7fff");
+  return guid;
+}
+
+int32_t MkdiscIndex(const json& record, const char* key) {
+  int32_t index = record.value(key, -1);
+  if (index < -1 || index >= gRefQty) {
+    throw MkdiscError(std::string("\"") + key + "\": reference index " + std::to_string(index) + " is not " +
+                      (gRefQty == 0 ? "-1 (the member has no references)"
+                                    : "-1 or 0 to " + std::to_string(gRefQty - 1) + " (the member's " +
+                                          std::to_string(gRefQty) + " references)"));
+  }
+  return index;
+}
+
+std::vector<uint32_t> MkdiscRefs(const json& member) {
+  std::vector<uint32_t> refs;
+  for (const json& r : member.value("refs", json::array())) {
+    uint32_t guid = GuidParse(r, "refs");
+    if (guid != 0) MkdiscGuid(r, "refs");
+    refs.push_back(guid);
+  }
+  return refs;
 }
 
 uint8_t MkdiscModule(const json& value) {
@@ -64,11 +97,17 @@ MbrData MkdiscMemberBytes(const json& member, const MkdiscContext& ctx) {
   if (!member.is_object() || !member.contains("main"))
     throw MkdiscError("a member needs \"main\": " + member.dump());
   MbrMember m(MkdiscModule(member["main"]));
-  if (member.contains("refs")) {
-    std::vector<uint32_t> refs;
-    for (const json& r : member["refs"]) refs.push_back(MkdiscGuid(r, "refs"));
-    m.RefList(refs);
+  std::vector<uint32_t> refs = MkdiscRefs(member);
+  if (member.contains("refs")) m.RefList(refs);
+  // A package's members are written inside its record, each with its own list.
+  int32_t outerQty = gRefQty;
+  gRefQty = static_cast<int32_t>(refs.size());
+  try {
+    for (const json& record : member.value("records", json::array())) MkdiscRecord(m, record, ctx);
+  } catch (...) {
+    gRefQty = outerQty;
+    throw;
   }
-  for (const json& record : member.value("records", json::array())) MkdiscRecord(m, record, ctx);
+  gRefQty = outerQty;
   return m.Bytes();
 }

@@ -18,10 +18,6 @@ MkdiscKindReg::MkdiscKindReg(const char* name, MkdiscKindFn fn) {
   Kinds()[name] = fn;
 }
 
-int32_t MkdiscIndex(const json& record, const char* key) {
-  return record.value(key, -1);
-}
-
 RwRGBA MkdiscColor(const json& value) {
   std::vector<int> v = value.get<std::vector<int>>();
   if (v.size() != 4) throw MkdiscError("a colour is [red, green, blue, alpha]: " + value.dump());
