@@ -156,6 +156,16 @@ TEST_F(FontDictTest, BadRecordsFailTheirLoad) {
     MbrDictRecord(m, kDict, -1, {lang});
     return m.Bytes();
   };
+  auto dictTruncated = [] {  // the stream ends inside a block to skip; the size field says more
+    MbrDictLang skipped;
+    skipped.langId = 5;
+    MbrDictLangString(skipped, "a string long enough to be cut", 0);
+    MbrMember m(VKE_MODULE_ID_DICT);
+    MbrDictRecord(m, kDict, -1, {skipped});
+    MbrData b = m.Bytes();
+    b.resize(b.size() - 10);
+    return b;
+  };
   MbrDictLang skipPast;  // a block to skip whose size runs past the file
   skipPast.langId = 7;
   skipPast.sizeOverride = 1000;
@@ -169,6 +179,7 @@ TEST_F(FontDictTest, BadRecordsFailTheirLoad) {
       {"font glyph count past the file", fontCounted(-1, 0xFFFFFFFF), "font: member 0511"},
       {"font one glyph more than the file", fontCounted(-1, 97), "font: member 0511"},
       {"dictionary block skipped past the file", dictWith(skipPast), "dict: member 0520"},
+      {"dictionary stream ending in a skipped block", dictTruncated(), "dict: member 0520"},
   };
   VkLogSink old = VkLogSinkSet(VK_LOG_ERROR, LogCapture);
   for (const Case& c : cases) {
