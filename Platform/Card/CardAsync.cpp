@@ -12,7 +12,7 @@ int32_t Start(int32_t chan, const CardOp_& op) {
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(chan, s)) return CARD_RESULT_BUSY;
   s->op = op;
   return CARD_RESULT_READY;
 }
@@ -161,8 +161,9 @@ bool SectorsStep(int32_t chan, CardSlot_* s, int32_t* result) {
   }
 }
 
-// One poll's worth of the running call; BUSY until it ends.
-int32_t Step(int32_t chan, CardSlot_* s) {
+}  // namespace
+
+int32_t CardOpStep(int32_t chan, CardSlot_* s) {
   int32_t r = CARD_RESULT_READY;
   switch (s->op.kind) {
     case CARD_OP_MOUNT:
@@ -194,6 +195,14 @@ int32_t Step(int32_t chan, CardSlot_* s) {
   return Finish(s, r);
 }
 
+bool CardRunning(int32_t chan, CardSlot_* s) {
+  if (s->op.kind == CARD_OP_NONE) return false;
+  CardOpStep(chan, s);
+  return s->op.kind != CARD_OP_NONE;
+}
+
+namespace {
+
 // The file a read or write names, checked; READY with its entry.
 int32_t FileOpCheck(const CARDFileInfo* info, int32_t length, int32_t offset, const CardEntry_** entry) {
   if (info == nullptr || info->chan < 0) return CARD_RESULT_NOFILE;
@@ -217,7 +226,7 @@ int32_t SectorsStart(CARDFileInfo* info, uint8_t* readBuf, const uint8_t* writeB
   CardSlot_* s;
   int32_t r = CardEnter(info->chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(info->chan, s)) return CARD_RESULT_BUSY;
   const CardEntry_* e = nullptr;
   r = FileOpCheck(info, length, offset, &e);
   if (r != CARD_RESULT_READY) return CardDone(s, r);
@@ -311,5 +320,5 @@ int32_t CARDGetResultCode(int32_t chan) {
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, false);
   if (r != CARD_RESULT_READY) return r;
-  return s->op.kind == CARD_OP_NONE ? s->result : Step(chan, s);
+  return s->op.kind == CARD_OP_NONE ? s->result : CardOpStep(chan, s);
 }

@@ -51,7 +51,7 @@ int32_t CARDFreeBlocks(int32_t chan, int32_t* bytesNotUsed, int32_t* filesNotUse
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(chan, s)) return CARD_RESULT_BUSY;
   r = CardUsable(s);
   if (r != CARD_RESULT_READY) return CardDone(s, r);
   uint32_t free = CardImageSectors(s->image.megabits) - 1;
@@ -71,7 +71,7 @@ int32_t CARDGetSerialNo(int32_t chan, uint64_t* serialNo) {
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(chan, s)) return CARD_RESULT_BUSY;
   if (!s->mounted) return CardDone(s, CARD_RESULT_NOCARD);
   if (serialNo != nullptr) *serialNo = s->image.serial;
   return CardDone(s, CARD_RESULT_READY);
@@ -83,7 +83,7 @@ int32_t CARDOpen(int32_t chan, const char* fileName, CARDFileInfo* fileInfo) {
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(chan, s)) return CARD_RESULT_BUSY;
   r = CardUsable(s);
   if (r != CARD_RESULT_READY) return CardDone(s, r);
   if (!NameFits(fileName)) return CardDone(s, CARD_RESULT_NAMETOOLONG);
@@ -100,7 +100,7 @@ int32_t CARDGetStatus(int32_t chan, int32_t fileNo, CARDStat* stat) {
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(chan, s)) return CARD_RESULT_BUSY;
   r = CardUsable(s);
   if (r != CARD_RESULT_READY) return CardDone(s, r);
   if (fileNo < 0 || fileNo >= CARD_DIR_QTY || s->image.dir[fileNo].name[0] == '\0' || stat == nullptr)
@@ -131,7 +131,7 @@ int32_t CARDUnmount(int32_t chan) {
   CardSlot_* s;
   int32_t r = CardEnter(chan, &s, true);
   if (r != CARD_RESULT_READY) return r;
-  if (s->op.kind != CARD_OP_NONE) return CARD_RESULT_BUSY;
+  if (CardRunning(chan, s)) return CARD_RESULT_BUSY;
   bool was = s->mounted;
   s->mounted = false;
   s->detach = nullptr;

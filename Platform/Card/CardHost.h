@@ -43,6 +43,8 @@ void CARDHostIoErrorSet(int32_t slot, int32_t nth);
 // power answers NOCARD to everything until CARDHostRestart (from the control file the run ends
 // at once instead, so the next run finds the image as the cut left it).
 void CARDHostWriteCutSet(int32_t slot, int32_t sectors, CARDHostCut_ cut);
+// The card loses power now: it answers NOCARD to everything until CARDHostRestart.
+void CARDHostPowerCut(int32_t slot);
 void CARDHostFaultsClear();
 
 // A control file of card faults for trying them by hand, read again whenever it changes (at every

@@ -121,6 +121,11 @@ int32_t CardDone(CardSlot_* s, int32_t result);
 int32_t CardEntryFind(const CardImage_& image, const char* name);
 // A name of 1 to 31 characters.
 bool CardNameFits(const char* name);
+// Whether the slot still runs an asynchronous call. A call that finds one running moves it on
+// by one poll first, as the time the call takes would on a card.
+bool CardRunning(int32_t chan, CardSlot_* s);
+// One poll's worth of the running call: BUSY until it ends, then its result.
+int32_t CardOpStep(int32_t chan, CardSlot_* s);
 // Sectors a read or write moves per poll.
 uint32_t CardPerPollGet();
 std::string CardSlotPath(int32_t chan);

@@ -149,6 +149,14 @@ void CARDHostPull(int32_t slot) {
   }
 }
 
+void CARDHostPowerCut(int32_t slot) {
+  if (CardSlot_* s = CardSlotGet(slot)) {
+    s->dead = true;
+    s->mounted = false;
+    s->op = CardOp_{};
+  }
+}
+
 void CARDHostInsert(int32_t slot) {
   CardSlot_* s = CardSlotGet(slot);
   if (s == nullptr) return;

@@ -13,6 +13,7 @@
 #include "Platform/Card/CardHost.h"
 #include "Source/Card/Card.h"
 #include "Source/Card/CardLocal.h"
+#include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCard.h"
@@ -64,6 +65,8 @@ class CardFixture : public ::testing::Test {
     CARDHostSectorsPerPollSet(1);
     CARDHostFaultsClear();
     CardSysBusyGet() = CardSysBusyRec_{100, 10};
+    VkeShellClear();  // a refused record asks for shutdown, which later loads would see
+    VkeShellModeSet(SHELL_MODE_RUN);
     VkiWorldMbrDestroyAll();
     VkiCardModuleBoot();
     ASSERT_TRUE(CardMembersLoad(CardMainIo()));
