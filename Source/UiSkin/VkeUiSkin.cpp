@@ -1,4 +1,4 @@
-// The UiSkin module's script globals.
+// The ui skin module has no script globals: scripts name skins through the forms that use them.
 #include "Source/UiSkin/UiSkin.h"
 
 void VkiUiSkinModuleRegister() {}

@@ -20,6 +20,8 @@
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Spline/Spline.h"
 #include "Source/Sprite2d/Sprite2d.h"
+#include "Source/UiSkin/UiSkin.h"
+#include "Source/UiSkin/UiSkinLocal.h"
 #include "Source/World/World.h"
 
 TEST(MkdiscLoad, EveryKindLoads) {
@@ -42,9 +44,10 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiSplineModuleBoot();
   VkiSprite2dModuleBoot();
   VkiCardModuleBoot();
+  VkiUiSkinModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
-                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu}) {
+                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -79,6 +82,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   ASSERT_NE(CardSysIconObjGet(0x10b), nullptr);
   EXPECT_EQ(CardSysIconObjGet(0x10b)->iconDataSize, 22u);
   EXPECT_EQ(CardSysIconObjGet(0x10b)->iconSpeed, 5u);
+  EXPECT_EQ(UiSkinGet(0x130)->uvPtr[9].x, 0.75f);  // the centre's bottom-right
+  EXPECT_EQ(UiSkinGet(0x130)->color.alpha, 4);
   VkiWorldMbrDestroyAll();
   VkiScriptShellQuit();
   VkiWorldModuleQuit();
