@@ -80,6 +80,27 @@ RwBool RwFrameDestroyHierarchy(RwFrame* frame) {
   return RwFrameDestroy(frame);
 }
 
+RwFrame* RwFrameCloneHierarchy(RwFrame* root) {
+  if (root == nullptr) return nullptr;
+  RwFrame* copy = RwFrameCreate();
+  if (copy == nullptr) return nullptr;
+  copy->modelling = root->modelling;
+  Plugins().Copy(copy, root);
+  RwFrame* last = nullptr;
+  for (RwFrame* c = root->child; c != nullptr; c = c->next) {
+    RwFrame* child = RwFrameCloneHierarchy(c);
+    if (child == nullptr) {
+      RwFrameDestroyHierarchy(copy);
+      return nullptr;
+    }
+    child->parent = copy;  // appended, so the children keep their order
+    (last != nullptr ? last->next : copy->child) = child;
+    last = child;
+  }
+  Invalidate(copy);
+  return copy;
+}
+
 RwMatrix* RwFrameGetMatrix(RwFrame* frame) {
   return frame != nullptr ? &frame->modelling : nullptr;
 }

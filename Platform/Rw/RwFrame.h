@@ -30,6 +30,9 @@ RwFrame* RwFrameCreate();
 // Detaches the frame from its parent, orphans its children and its objects.
 RwBool RwFrameDestroy(RwFrame* frame);
 RwBool RwFrameDestroyHierarchy(RwFrame* frame);
+// A copy of the tree below (and with) root: modelling matrices, plugin data (copy hooks) and the
+// children's order; no objects. Null when a frame cannot be made.
+RwFrame* RwFrameCloneHierarchy(RwFrame* root);
 RwMatrix* RwFrameGetMatrix(RwFrame* frame);
 // The world matrix: the modelling matrix through every parent, recomputed when stale.
 RwMatrix* RwFrameGetLTM(RwFrame* frame);

@@ -32,35 +32,43 @@ RwBool Attach(int index) {
 
 }  // namespace
 
+// Each scene plugin registers its object data and stream hooks once, in its own files.
+bool RpWorldPluginRegister();
+bool RpSkinPluginRegister();
+bool RpMatFXPluginRegister();
+bool RpHAnimPluginRegister();
+bool RpLODAtomicPluginRegister();
+bool RpUserDataPluginRegister();
+
 RwBool RpWorldPluginAttach() {
-  return Attach(0);
+  return Attach(0) && RpWorldPluginRegister();
 }
 RwBool RtAnimInitialize() {
   return Attach(1);
 }
 RwBool RpSkinPluginAttach() {
-  return Attach(2);
+  return Attach(2) && RpSkinPluginRegister();
 }
 RwBool RpSplinePluginAttach() {
   return Attach(3);
 }
 RwBool RpMatFXPluginAttach() {
-  return Attach(4);
+  return Attach(4) && RpMatFXPluginRegister();
 }
 RwBool RpPTankPluginAttach() {
   return Attach(5);
 }
 RwBool RpHAnimPluginAttach() {
-  return Attach(6);
+  return Attach(6) && RpHAnimPluginRegister();
 }
 RwBool RpTeamPluginAttach() {
   return Attach(7);
 }
 RwBool RpLODAtomicPluginAttach() {
-  return Attach(8);
+  return Attach(8) && RpLODAtomicPluginRegister();
 }
 RwBool RpUserDataPluginAttach() {
-  return Attach(9);
+  return Attach(9) && RpUserDataPluginRegister();
 }
 
 RwBool RwHostPluginIsAttached(const char* attachName) {

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "Platform/Host/Host.h"
+#include "Platform/RpWorld/RpWorld.h"
 #include "Platform/RtFs/RtFs.h"
 #include "Platform/Rw/RwFile.h"
 #include "Platform/Rw/RwStream.h"
@@ -89,13 +90,12 @@ void WorldSysRunFailed() {
 
 // ===================== Renderer world
 
-// The renderer world arrives with the renderer's own work; until then the world keeps a token
-// that is never dereferenced, so boot succeeds and quit has something to destroy.
+// The box from -100000 to +100000 on all three axes.
 RpWorld* WorldSysRwWorldCreate() {
-  static uint8_t token;
-  return reinterpret_cast<RpWorld*>(&token);
+  RwBBox box = {{100000.0f, 100000.0f, 100000.0f}, {-100000.0f, -100000.0f, -100000.0f}};
+  return RpWorldCreate(&box);
 }
 
 void WorldSysRwWorldDestroy(RpWorld* world) {
-  (void)world;
+  RpWorldDestroy(world);
 }

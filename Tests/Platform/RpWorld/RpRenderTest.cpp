@@ -1,0 +1,3 @@
+// Lit atomic drawing.
+#include <gtest/gtest.h>
+#include "RpSceneTest.h"
