@@ -40,6 +40,23 @@ bool RpHAnimPluginRegister();
 bool RpLODAtomicPluginRegister();
 bool RpUserDataPluginRegister();
 
+namespace {
+
+// A registry takes plugin data only before the first object of its type exists, and on the host
+// cameras and frames may be made before the renderer starts (tests, tools): so the scene plugins
+// register once at program start, and each attach call confirms its plugin's registration.
+bool ScenePluginsRegister() {
+  bool ok = RpWorldPluginRegister();
+  ok = RpSkinPluginRegister() && ok;
+  ok = RpMatFXPluginRegister() && ok;
+  ok = RpHAnimPluginRegister() && ok;
+  ok = RpLODAtomicPluginRegister() && ok;
+  return RpUserDataPluginRegister() && ok;
+}
+const bool gScenePluginsRegistered = ScenePluginsRegister();
+
+}  // namespace
+
 RwBool RpWorldPluginAttach() {
   return Attach(0) && RpWorldPluginRegister();
 }
