@@ -45,6 +45,13 @@ struct MkdiscKindReg {
 int32_t MkdiscIndex(const json& record, const char* key);
 RwRGBA MkdiscColor(const json& value);
 RwV3d MkdiscV3d(const json& value);
+// A pair [a, b] of numbers; `what` names it in the error.
+template <typename T>
+std::vector<T> MkdiscPair(const json& value, const char* what) {
+  std::vector<T> v = value.get<std::vector<T>>();
+  if (v.size() != 2) throw MkdiscError(std::string(what) + " is a pair: " + value.dump());
+  return v;
+}
 // The placement block of a placed kind's record, from the record's "spatial" object: "parent",
 // "bone", "pos", "orient", "scale", "bvh", "pvs", "pvsPriority", each optional (no parent, bone 0,
 // the origin, no turn, scale [1, 1, 1], no mesh, no set, priority 0).

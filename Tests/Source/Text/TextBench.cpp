@@ -20,6 +20,8 @@
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrMap.h"
 #include "Tools/MbrWriter/MbrRenderState.h"
+#include "Tools/MbrWriter/MbrDict.h"
+#include "Tools/MbrWriter/MbrFont.h"
 #include "Tools/MbrWriter/MbrText.h"
 
 namespace {

@@ -21,6 +21,8 @@
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCore.h"
 #include "Tools/MbrWriter/MbrMap.h"
+#include "Tools/MbrWriter/MbrDict.h"
+#include "Tools/MbrWriter/MbrFont.h"
 #include "Tools/MbrWriter/MbrText.h"
 
 constexpr uint32_t kAtlasMap = 0x500;
