@@ -78,7 +78,13 @@ bool RwPngWrite(const char* path, const RwUInt8* rgba, RwInt32 width, RwInt32 he
     ok = WriteRows(png, info, rgba, width, height, channels);
   }
   png_destroy_write_struct(&png, &info);
-  return ok;
+  // A full disc shows only when the buffered bytes go out: a file that did not take them all is
+  // a failed write, not a short picture.
+  FILE* f = file.f;
+  file.f = nullptr;
+  bool closed = std::fflush(f) == 0 && !std::ferror(f);
+  closed = std::fclose(f) == 0 && closed;
+  return ok && closed;
 }
 
 RwUInt8* RwPngRead(const char* path, RwInt32* width, RwInt32* height) {

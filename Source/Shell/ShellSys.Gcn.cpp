@@ -1,5 +1,7 @@
 // The shell's console layer: renderer start and stop, the video mode, runtime set-up, thread sleep,
 // the debug character set.
+#include "Base/Log.h"
+#include "Platform/Host/Host.h"
 #include "Platform/Os/OsAlarm.h"
 #include "Platform/Os/OsReset.h"
 #include "Platform/Os/OsThread.h"
@@ -108,6 +110,10 @@ int32_t ShellBootRw() {
   VkiWorldMbrCurModuleSet(VKE_MODULE_ID_RW);
   int32_t ok = BootRwSteps();
   VkiWorldMbrCurModuleSet(module);
+  if (!ok) {
+    VkLog(VK_LOG_ERROR, "shell: the renderer could not start\n");
+    HostRunFailedSet();
+  }
   return ok;
 }
 
