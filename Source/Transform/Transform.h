@@ -95,6 +95,8 @@ void VkiTransformSpatialApply(VkeObjHdrRec_* hdr, const VkiSpatialIoRec* io);
 // All take the member's header and do nothing (0.0, null) for a member that is not placed. Setters
 // only store and flag; VkiTransformSync reconciles. Angles are in degrees; pointers must be valid.
 // Compound results point into the transform or into one static triple of their operation.
+// Across a parent that turns or scales, both spaces convert by one closed form whose two directions
+// are inverse to each other (TransformSync.cpp), so a child stays where a world edit put it.
 void VkiTransformPosWsSet(VkeObjHdrRec_* hdr, const RwV3d* pos);
 void VkiTransformPosWsChg(VkeObjHdrRec_* hdr, const RwV3d* delta);
 RwV3d* VkiTransformPosWsGet(VkeObjHdrRec_* hdr);

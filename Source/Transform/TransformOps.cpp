@@ -420,7 +420,7 @@ RwV3d* VkiTransformScaleGet(VkeObjHdrRec_* hdr) {
 void VkiTransformMatrixGet(VkeObjHdrRec_* hdr, RwMatrix* dest) {
   VkeTransformRec_* tf = TransformOpBegin(hdr, TRANSFORM_OP_MATRIX_GET);
   if (tf == nullptr || tf->rwMatrixPtr == nullptr || dest == nullptr) return;
-  std::memcpy(dest, tf->rwMatrixPtr, sizeof(RwMatrix));
+  std::memmove(dest, tf->rwMatrixPtr, sizeof(RwMatrix));
 }
 
 // }======================================================================
