@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Source/Text/TextLocal.h"
+#include "Tools/MbrWriter/MbrDict.h"
 
 namespace {
 
@@ -278,6 +279,55 @@ TEST(TextLayoutNoGlyphs, AFontWithoutGlyphsLaysOutBlanksOfNoWidth) {
   EXPECT_EQ(lines->lineWidth, 0.0f);
   TextRawInfoReturn(words);
   TextLineInfoReturn(lines);
+}
+
+}  // namespace
+
+namespace {
+
+// The writer splits a dictionary's plain text as texts split custom strings, so a string shows
+// the same words from a dictionary as typed in; equal words are stored once.
+TEST(TextDictWriter, PlainTextSplitsAsCustomStringsDo) {
+  LayoutFont f;
+  const char* cases[] = {"abcde fghij", "  a", "a  b", "ab ab ab", "x"};
+  for (const char* str : cases) {
+    MbrDictLang lang;
+    MbrDictLangString(lang, str, 0);
+    std::vector<VkiDictWordRec_> words;
+    for (MbrDictWord& w : lang.words)
+      words.push_back({w.style, static_cast<uint16_t>(w.chars.size()), w.chars.data()});
+    std::vector<uint16_t> indices = lang.strings[0];
+    VkiDictStringRec_ s = {static_cast<uint32_t>(indices.size()), indices.data()};
+    VkiDictRec_ dict = {};
+    dict.stringCnt = 1;
+    dict.stringArr = &s;
+    dict.wordCnt = static_cast<uint32_t>(words.size());
+    dict.wordArr = words.data();
+
+    VkiTextRec_ text = {};
+    text.propertyRec.scale = 1.0f;
+    TextRawInfo_* fromDict = TextRawInfoExtract(&text, &f.font, &dict);
+    std::string copy = str;
+    text.propertyRec.customTextPtr = copy.data();
+    TextRawInfo_* fromCustom = TextRawInfoExtract(&text, &f.font, nullptr);
+    const TextRawInfo_* a = fromDict;
+    const TextRawInfo_* b = fromCustom;
+    for (; a != nullptr && b != nullptr; a = a->nextPtr, b = b->nextPtr) {
+      EXPECT_EQ(a->rawLength, b->rawLength) << str;
+      EXPECT_EQ(a->startIndex, b->startIndex) << str;
+      EXPECT_EQ(std::vector<uint16_t>(a->wordPtr->charIndexArr, a->wordPtr->charIndexArr + a->rawLength),
+                std::vector<uint16_t>(b->wordPtr->charIndexArr, b->wordPtr->charIndexArr + b->rawLength))
+          << str;
+    }
+    EXPECT_EQ(a, nullptr) << str;
+    EXPECT_EQ(b, nullptr) << str;
+    TextRawInfoReturn(fromDict);
+    TextRawInfoReturn(fromCustom);
+  }
+  MbrDictLang shared;
+  MbrDictLangString(shared, "ab ab ab", 0);
+  EXPECT_EQ(shared.words.size(), 2u);  // "ab" and " ab"
+  EXPECT_EQ(shared.strings[0], (std::vector<uint16_t>{0, 1, 1}));
 }
 
 }  // namespace
