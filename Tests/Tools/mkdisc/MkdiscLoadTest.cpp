@@ -6,6 +6,7 @@
 #include "Platform/Rw/RwRaster.h"
 #include "Source/Card/Card.h"
 #include "Source/Card/CardLocal.h"
+#include "Source/Area/Area.h"
 #include "Source/Console/Console.h"
 #include "Source/Data/Data.h"
 #include "Source/Event/Event.h"
@@ -42,12 +43,13 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiConsoleModuleBoot();
   VkiNodeNetModuleBoot();
   VkiSplineModuleBoot();
+  VkiAreaModuleBoot();
   VkiSprite2dModuleBoot();
   VkiCardModuleBoot();
   VkiUiSkinModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
-                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u}) {
+                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -76,6 +78,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(diag.red, 255) << "the picture's diagonal";
   EXPECT_EQ(blue.blue, 200);
   EXPECT_EQ(RwRasterPixelGet(VkiMapRasterGet(0x126), 15, 0).green, 255);
+  EXPECT_EQ(VkiWorldMbrGet(0x127)->pvsPriority, 2.0f);
   ASSERT_NE(CardSysMainGet(0x10b), nullptr);
   EXPECT_STREQ(CardSysMainGet(0x10b)->fileInfoArr[1].filename, "season");
   EXPECT_EQ(CardSysMainGet(0x10b)->fileInfoArr[1].maxSize, 4000u);
