@@ -1,6 +1,9 @@
 // Disc errors: the error callback's screens and script, the code's countdown, status checks.
 #include "Tests/Source/World/WorldLoadFixture.h"
 
+#include "Platform/Host/Host.h"
+#include "Source/Shell/ShellScreen.h"
+
 namespace {
 
 using WorldLoadError = WorldLoadFixture;
@@ -40,6 +43,56 @@ TEST_F(WorldLoadError, CallbackShowsTheMessageOfEachCode) {
     EXPECT_EQ(gWorldLog, c.log) << c.code;
     EXPECT_EQ(worldObj.loadErrorCbCode, c.code);
   }
+}
+
+// The boot waits while the disc is not ready, presenting the status's screen at every poll; a
+// status that holds for two presents ends the wait by itself, leaving the console clear and the
+// code a load's status check records.
+TEST_F(WorldLoadError, BootWaitShowsTheScreenOfEachStatusUntilTheDiscIsReady) {
+  HostOptionsGet().headless = true;
+  ASSERT_EQ(ShellBootRw(), 1);  // the wait's presents need the screen
+  std::vector<std::string> coverOpen =
+      Screen({{14, "                The Disc Cover is open. If you want to continue"},
+              {15, "                     the game, please close the Disc Cover."}});
+  std::vector<std::string> insert =
+      Screen({{15, "                Please insert the Gravelpitch Game Disc."}});
+  std::vector<std::string> fatal =
+      Screen({{14, "                An error has occurred. Turn the power off and"},
+              {15, "                 refer to the Nintendo GameCube Instruction"},
+              {16, "                        Booklet for further instructions."}});
+  struct Case {
+    int32_t status;
+    std::vector<std::string> screen;  // one poll's
+    int32_t code;
+  } cases[] = {
+      {1, Screen({}), GCN_ERROR_NONE},
+      {3, coverOpen, GCN_ERROR_DOOR_OPEN},
+      {4, insert, GCN_ERROR_NO_DISK},
+      {5, insert, GCN_ERROR_WRONG_DISK},
+      {6, Screen({{14, kCouldNot[0]}, {15, kCouldNot[1]}, {16, kCouldNot[2]}}), GCN_ERROR_NONE},
+      {7, fatal, GCN_ERROR_FATAL},
+  };
+  std::string control = dir_ + "/faults.txt";
+  for (const Case& c : cases) {
+    std::ofstream(control) << "status " << c.status << " 2\n";
+    RtFsHostControlFileSet(control.c_str());
+    gWorldLog.clear();
+    int64_t presents = HostFramesPresented();
+    Boot();
+    EXPECT_EQ(HostFramesPresented() - presents, 2) << c.status;
+    // Each present clears a console that had text, as it shows for one frame; ready clears it.
+    std::vector<std::string> poll = c.screen;
+    if (poll.size() > 1) poll.push_back("cls:0");
+    std::vector<std::string> expected = poll;
+    expected.insert(expected.end(), poll.begin(), poll.end());
+    expected.push_back("cls:0");
+    EXPECT_EQ(gWorldLog, expected) << c.status;
+    EXPECT_EQ(worldObj.loadErrorCbCode, c.code) << c.status;
+    VkiWorldModuleQuit();
+  }
+  RtFsHostControlFileSet(nullptr);
+  ShellScreenDestroy();
+  ShellQuitRw();
 }
 
 TEST_F(WorldLoadError, ErrorScriptTakesTheCodeInsteadOfTheScreen) {
