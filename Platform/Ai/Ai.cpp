@@ -1,8 +1,6 @@
 // The output's frame clock: a 5-ms deadline of the time base that renders and sinks one frame.
 #include "Platform/Ai/Ai.h"
 
-#include <cstdlib>
-
 #include "Base/Log.h"
 #include "Platform/Ax/Ax.h"
 #include "Platform/Host/Host.h"
@@ -17,6 +15,7 @@ OSHostDeadline gFrame = {};
 bool gStarted = false;
 bool gWav = false;
 bool gSdl = false;
+bool gSdlTried = false;
 int64_t gFrames = 0;
 AIHostFrameTapFn gTap = nullptr;
 void* gTapCtx = nullptr;
@@ -27,6 +26,10 @@ void Frame(void*) {
   ++gFrames;
   if (gTap != nullptr) gTap(out, AX_FRAME_SAMPLES, gTapCtx);
   if (gWav) AiWavWrite(out, AX_FRAME_SAMPLES);
+  if (!gSdlTried && !HostOptionsGet().headless && AiSdlWindowUp()) {
+    gSdlTried = true;
+    gSdl = AiSdlOpen();
+  }
   if (gSdl) AiSdlWrite(out, AX_FRAME_SAMPLES);
 }
 
@@ -36,10 +39,9 @@ void SinksOpen() {
     gWav = AiWavOpen(o.audioOut.c_str());
     if (!gWav) VkLog(VK_LOG_ERROR, "AI: cannot write %s\n", o.audioOut.c_str());
   }
-  // A window plays through the device; a headless run (or one with no display, as in tests)
-  // touches no device.
-  bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-  if (!o.headless && display) gSdl = AiSdlOpen();
+  // The device opens with the first frame after a window has: a headless run, or one whose
+  // window could not open, touches no device.
+  gSdlTried = false;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ void AIHostFrameTapSet(AIHostFrameTapFn fn, void* ctx);
 bool AiWavOpen(const char* path);
 void AiWavWrite(const int16_t* stereo, int samples);
 void AiWavFinish(bool close);
+// True once the window's video subsystem is up.
+bool AiSdlWindowUp();
 bool AiSdlOpen();
 void AiSdlWrite(const int16_t* stereo, int samples);
 void AiSdlClose();

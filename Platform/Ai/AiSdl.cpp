@@ -35,6 +35,10 @@ void Pull(void*, Uint8* stream, int len) {
 
 }  // namespace
 
+bool AiSdlWindowUp() {
+  return SDL_WasInit(SDL_INIT_VIDEO) != 0;
+}
+
 bool AiSdlOpen() {
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
     VkLog(VK_LOG_ERROR, "AI: no audio device (%s); playing silently\n", SDL_GetError());
@@ -76,6 +80,9 @@ void AiSdlClose() {
 
 #else
 
+bool AiSdlWindowUp() {
+  return false;
+}
 bool AiSdlOpen() {
   VkLog(VK_LOG_ERROR, "AI: built without SDL2: no audio device; playing silently\n");
   return false;

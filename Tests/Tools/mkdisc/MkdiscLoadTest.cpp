@@ -4,6 +4,8 @@
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwPixel.h"
 #include "Platform/Rw/RwRaster.h"
+#include "Source/Audio/Audio.h"
+#include "Source/Audio/AudioLocal.h"
 #include "Source/Card/Card.h"
 #include "Source/Card/CardLocal.h"
 #include "Source/Area/Area.h"
@@ -47,9 +49,10 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiSprite2dModuleBoot();
   VkiCardModuleBoot();
   VkiUiSkinModuleBoot();
+  VkiAudioModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
-                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u}) {
+                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u, 0x140u, 0x141u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -87,7 +90,20 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(CardSysIconObjGet(0x10b)->iconSpeed, 5u);
   EXPECT_EQ(UiSkinGet(0x130)->uvPtr[9].x, 0.75f);  // the centre's bottom-right
   EXPECT_EQ(UiSkinGet(0x130)->color.alpha, 4);
+  const AudioWaveRec_& wav = AudioGet(0x140)->type.soundRec.waveRec;
+  EXPECT_EQ(wav.isStereo, 1);
+  EXPECT_EQ(wav.format, 0x19);
+  EXPECT_EQ(wav.sampleRate, 8000u);
+  EXPECT_EQ(wav.numSampleFrames, 100u);
+  const AudioSoundRec_& tone = AudioGet(0x141)->type.soundRec;
+  EXPECT_EQ(tone.waveRec.numSampleFrames, 3200u);
+  EXPECT_EQ(tone.waveRec.playMode, 1);
+  EXPECT_EQ(tone.waveRec.loopCnt, 2);
+  EXPECT_EQ(tone.waveRec.loopReleaseEnd, 3199u);
+  EXPECT_EQ(tone.waveRec.envRelRate, 14);
+  EXPECT_EQ(tone.falloffEnd, 50);
   VkiWorldMbrDestroyAll();
+  VkiAudioModuleQuit();
   VkiScriptShellQuit();
   VkiWorldModuleQuit();
   ShellScreenDestroy();
