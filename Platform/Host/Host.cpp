@@ -133,9 +133,11 @@ const OptionDesc kOptions[] = {
      "                         dpad_l dpad_r dpad_u dpad_d a b x y z l r start), a mask (0x1600),\n"
      "                         unplugged, notready or error; sticks -128..127, triggers 0..255; # comments",
      SetText<&HostOptions::input>, nullptr},
-    {"--card", "DIR", "folder of the memory cards slot0.card and slot1.card (default: card, made when needed)",
+    {"--card", "DIR",
+     "folder of the memory cards slot0.card and slot1.card (default: card, made when needed)",
      SetText<&HostOptions::cardDir>, nullptr},
-    {"--card-faults", "FILE", "control file of injected card faults (line syntax in Platform/Card/CardHost.h)",
+    {"--card-faults", "FILE",
+     "control file of injected card faults (line syntax in Platform/Card/CardHost.h)",
      SetText<&HostOptions::cardFaults>, nullptr},
     {"--audio-out", "FILE", "write the mixed audio as a 16-bit 32000-Hz stereo WAV file",
      SetText<&HostOptions::audioOut>, CheckWritableFile},
@@ -165,8 +167,14 @@ const OptionDesc* Find(const char* name) {
   return nullptr;
 }
 
-void OnSignal(int) {
-  gSignalCaught.store(true);
+// The first signal presses reset, which the game carries out at its next present; a second one
+// ends a run that presents no more (a script caught in a loop) the way the signal normally would.
+void OnSignal(int signal) {
+  if (gSignalCaught.exchange(true)) {
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+    return;
+  }
   OSHostResetButtonSet(1);
 }
 
