@@ -97,7 +97,7 @@ int32_t VkeCardBufferWriteV3d(const RwV3d* value) {
 // Up to 255 characters and one byte more: the terminator, or a longer text's 256th character.
 int32_t VkeCardBufferWriteStr(const char* text) {
   std::memset(gStrWriteBuf, 0, sizeof gStrWriteBuf);
-  if (text != nullptr) std::strncpy(gStrWriteBuf, text, sizeof gStrWriteBuf);
+  if (text != nullptr) std::memcpy(gStrWriteBuf, text, strnlen(text, sizeof gStrWriteBuf));
   return CardBufferWrite(gStrWriteBuf, static_cast<uint32_t>(strnlen(gStrWriteBuf, kStrMax)) + 1);
 }
 

@@ -23,7 +23,7 @@ struct OpRow {
 std::vector<OpRow> OpRows() {
   using H = VkeObjHdrRec_*;
   const TransformPre_ N = TRANSFORM_PRE_NONE, W = TRANSFORM_PRE_WORLD, P = TRANSFORM_PRE_PARENT;
-  RwMatrix m;
+  RwMatrix m{};
   return {
       {"PosWsSet", [](H h) { VkiTransformPosWsSet(h, &kV); }, N, 0x05},
       {"PosWsChg", [](H h) { VkiTransformPosWsChg(h, &kV); }, W, 0x05},
