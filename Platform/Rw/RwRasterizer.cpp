@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "Platform/Rw/RwRasterizerLocal.h"
+#include "Platform/Rw/RwRasterizerRows.h"
 #include "Platform/Rw/RwRasterizerSpanLocal.h"
 #include "Platform/Rw/RwRenderState.h"
 #include "Base/Saturate.h"
@@ -150,12 +151,34 @@ void ScanRow(const RwRzContext& ctx, const Triangle& t, RwRzSpanFn fn, RwInt32 p
   fn(ctx, span);
 }
 
+// Rows may be drawn by several threads when each touches only its own pixels: a directly written
+// 8888 target, a texture that is not the target itself, and enough pixels to pay for the hand-over.
+bool RowsShareable(const RwRzContext& ctx, const Triangle& t) {
+  RwInt32 rows = t.maxY - t.minY + 1;
+  if (!ctx.fast8888 || !RwRzRowsWorthSharing(rows, int64_t(t.maxX - t.minX + 1) * rows)) return false;
+  return !ctx.textured || RwRasterOwner(ctx.texture.raster) != RwRasterOwner(ctx.colour);
+}
+
 void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
           RwRGBA flat) {
   Triangle t;
   if (!Prepare(ctx, a, b, c, flat, &t)) return;
   RwRzSpanFn fn = RwRzSpanPick(ctx);
-  for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, fn, py);
+  if (!RowsShareable(ctx, t)) {
+    for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, fn, py);
+    return;
+  }
+  struct Job {
+    const RwRzContext* ctx;
+    const Triangle* t;
+    RwRzSpanFn fn;
+  } job{&ctx, &t, fn};
+  RwRzRowsRun(
+      [](const void* p, RwInt32 py) {
+        const Job* j = static_cast<const Job*>(p);
+        ScanRow(*j->ctx, *j->t, j->fn, py);
+      },
+      &job, t.minY, t.maxY);
 }
 
 }  // namespace

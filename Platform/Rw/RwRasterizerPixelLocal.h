@@ -76,7 +76,7 @@ inline RwInt32 Address(RwInt32 i, RwInt32 n, RwInt32 mode) {
 }
 
 // A mask stands in for the modulo where a power-of-two size wraps (the same index in two's complement).
-inline RwInt32 Address(RwInt32 i, RwInt32 n, RwInt32 mask, RwInt32 mode) {
+[[gnu::always_inline]] inline RwInt32 Address(RwInt32 i, RwInt32 n, RwInt32 mask, RwInt32 mode) {
   return mask >= 0 ? (i & mask) : Address(i, n, mode);
 }
 
@@ -107,7 +107,7 @@ inline RwRGBA TexelDecode(const RwRzTexture& t, RwInt32 x, RwInt32 y) {
   }
 }
 
-inline RwUInt32 TexelAt(const RwRzTexture& t, RwInt32 x, RwInt32 y) {
+[[gnu::always_inline]] inline RwUInt32 TexelAt(const RwRzTexture& t, RwInt32 x, RwInt32 y) {
   if (x < 0 || y < 0) return Pack(t.border);
   if (t.texels == nullptr) return Pack(TexelDecode(t, x, y));
   RwUInt32 c;
@@ -115,25 +115,26 @@ inline RwUInt32 TexelAt(const RwRzTexture& t, RwInt32 x, RwInt32 y) {
   return c;
 }
 
-inline RwInt32 Coord(RwReal floored) {
+[[gnu::always_inline]] inline RwInt32 Coord(RwReal floored) {
   RwInt32 i = VkSatS32(floored);
   return i < -kCoordLimit ? -kCoordLimit : (i > kCoordLimit ? kCoordLimit : i);
 }
 
-inline RwInt32 Weight(RwReal fraction) {
+[[gnu::always_inline]] inline RwInt32 Weight(RwReal fraction) {
   RwInt32 w = VkSatS32(fraction * 256.0f);
   return w < 0 ? 0 : (w > 256 ? 256 : w);
 }
 
 // Two 16-bit lanes of a 32-bit word spread to two 32-bit lanes of a 64-bit word.
-inline uint64_t Widen(RwUInt32 x) {
+[[gnu::always_inline]] inline uint64_t Widen(RwUInt32 x) {
   return uint64_t(x & 0xFFFF) | uint64_t(x >> 16) << 32;
 }
 
 // Per channel: top = c00 (256 - fx) + c10 fx, bottom likewise, then (top (256 - fy) + bottom fy +
 // 32768) >> 16. Two channels share a word: the first step fits 16-bit lanes (at most 255 x 256),
 // the second 32-bit ones, so no lane carries into the next and every channel comes out exact.
-inline RwUInt32 Mix(RwUInt32 c00, RwUInt32 c10, RwUInt32 c01, RwUInt32 c11, RwInt32 fx, RwInt32 fy) {
+[[gnu::always_inline]] inline RwUInt32 Mix(RwUInt32 c00, RwUInt32 c10, RwUInt32 c01, RwUInt32 c11, RwInt32 fx,
+                                           RwInt32 fy) {
   constexpr RwUInt32 kLanes = 0x00FF00FF;
   constexpr uint64_t kRound = 0x0000800000008000ull;
   RwUInt32 gx = RwUInt32(256 - fx), ux = RwUInt32(fx);
@@ -148,7 +149,7 @@ inline RwUInt32 Mix(RwUInt32 c00, RwUInt32 c10, RwUInt32 c01, RwUInt32 c11, RwIn
          RwUInt32(ga >> 48 & 0xFF) << 24;
 }
 
-inline RwUInt32 Bilinear(const RwRzTexture& t, RwReal u, RwReal v) {
+[[gnu::always_inline]] inline RwUInt32 Bilinear(const RwRzTexture& t, RwReal u, RwReal v) {
   RwReal fu = u * RwReal(t.width) - 0.5f, fv = v * RwReal(t.height) - 0.5f;
   RwReal flu = std::floor(fu), flv = std::floor(fv);
   RwInt32 x = Coord(flu), y = Coord(flv);
@@ -158,7 +159,7 @@ inline RwUInt32 Bilinear(const RwRzTexture& t, RwReal u, RwReal v) {
   return Mix(TexelAt(t, x0, y0), TexelAt(t, x1, y0), TexelAt(t, x0, y1), TexelAt(t, x1, y1), fx, fy);
 }
 
-inline RwUInt32 Nearest(const RwRzTexture& t, RwReal u, RwReal v) {
+[[gnu::always_inline]] inline RwUInt32 Nearest(const RwRzTexture& t, RwReal u, RwReal v) {
   RwInt32 x = Coord(std::floor(u * RwReal(t.width))), y = Coord(std::floor(v * RwReal(t.height)));
   return TexelAt(t, Address(x, t.width, t.maskU, t.addressU), Address(y, t.height, t.maskV, t.addressV));
 }

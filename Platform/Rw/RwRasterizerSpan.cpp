@@ -17,11 +17,11 @@ void SpanGeneral(const RwRzContext& ctx, const RwRzSpan& s) {
 }
 
 template <Tex T>
-Rgba Textured(const RwRzContext& ctx, Rgba s, const RwRzVertex& v) {
+[[gnu::always_inline]] inline Rgba Textured(const RwRzTexture& tex, Rgba s, const RwRzVertex& v) {
   if constexpr (T == Tex::kNone) {
     return s;
   } else {
-    RwUInt32 t = T == Tex::kLinear ? Bilinear(ctx.texture, v.u, v.v) : Nearest(ctx.texture, v.u, v.v);
+    RwUInt32 t = T == Tex::kLinear ? Bilinear(tex, v.u, v.v) : Nearest(tex, v.u, v.v);
     RwInt32 tr = RwInt32(t & 0xFF), tg = RwInt32(t >> 8 & 0xFF), tb = RwInt32(t >> 16 & 0xFF),
             ta = RwInt32(t >> 24);
     return {{Mul(s.c[0], tr), Mul(s.c[1], tg), Mul(s.c[2], tb), Mul(s.c[3], ta)}};
@@ -39,29 +39,39 @@ inline Rgba OverSrcAlpha(const Rgba& s, const RwUInt8* d) {
   return o;
 }
 
+// The context's fields live in locals for the loop: the byte stores to the target could
+// otherwise alias them and force a reload at every pixel.
 template <Tex T, Mix M>
 void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
   RwUInt8* p = ctx.colourPixels + size_t(s.y) * size_t(ctx.colourStride) + size_t(s.x) * 4;
   float* depth = ctx.depthPixels != nullptr ? DepthAt(ctx, s.x, s.y) : nullptr;
-  bool alphaAll = ctx.alphaFunc == rwALPHATESTFUNCTIONALWAYS;
-  Rgba flat = s.flat != nullptr ? Rgba{{s.flat->red, s.flat->green, s.flat->blue, s.flat->alpha}} : Rgba{};
+  const RwRzTexture tex = ctx.texture;
+  const RwRzVertex dx = *s.dx;
+  const bool zTest = ctx.zTest, zWrite = ctx.zWrite, fog = ctx.fog, divide = s.divide,
+             shaded = s.flat == nullptr;
+  const RwInt32 alphaFunc = ctx.alphaFunc, alphaRef = ctx.alphaRef;
+  const bool alphaAll = alphaFunc == rwALPHATESTFUNCTIONALWAYS;
+  const Rgba flat = shaded ? Rgba{} : Rgba{{s.flat->red, s.flat->green, s.flat->blue, s.flat->alpha}};
+  const RwInt32 count = s.count;
   RwRzVertex at = s.at;
-  for (RwInt32 i = 0; i < s.count; ++i, p += 4, Step(&at, *s.dx)) {
-    RwRzVertex v = Resolve(s.divide, at);
+  for (RwInt32 i = 0; i < count; ++i, p += 4, Step(&at, dx)) {
+    RwRzVertex v = Resolve(divide, at);
     float stored = 1.0f;
     if (depth != nullptr) std::memcpy(&stored, depth + i, 4);
-    if (ctx.zTest && !(v.z <= stored)) continue;
-    Rgba c = s.flat != nullptr ? flat : Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}};
-    c = Textured<T>(ctx, c, v);
-    if (!alphaAll && !AlphaPasses(ctx.alphaFunc, c.c[3], ctx.alphaRef)) continue;
-    if (ctx.fog) Fog(ctx, v.fog, &c);
+    if (zTest && !(v.z <= stored)) continue;
+    Rgba c = shaded ? Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}} : flat;
+    c = Textured<T>(tex, c, v);
+    if (!alphaAll && !AlphaPasses(alphaFunc, c.c[3], alphaRef)) continue;
+    if (fog) Fog(ctx, v.fog, &c);
     if constexpr (M == Mix::kSrcAlpha) {
       c = OverSrcAlpha(c, p);
     } else if constexpr (M == Mix::kGeneral) {
       c = Blend(ctx, c, {{p[0], p[1], p[2], p[3]}});
     }
-    p[0] = RwUInt8(c.c[0]), p[1] = RwUInt8(c.c[1]), p[2] = RwUInt8(c.c[2]), p[3] = RwUInt8(c.c[3]);
-    if (ctx.zWrite) std::memcpy(depth + i, &v.z, 4);
+    RwUInt32 out = RwUInt32(RwUInt8(c.c[0])) | RwUInt32(RwUInt8(c.c[1])) << 8 |
+                   RwUInt32(RwUInt8(c.c[2])) << 16 | RwUInt32(RwUInt8(c.c[3])) << 24;
+    std::memcpy(p, &out, 4);
+    if (zWrite) std::memcpy(depth + i, &v.z, 4);
   }
 }
 

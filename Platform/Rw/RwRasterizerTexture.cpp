@@ -10,6 +10,8 @@ namespace {
 // itself, by handle) and its owner's pixel and palette revisions are unchanged.
 struct TexelCache {
   RwUInt32 handle = 0;
+  const RwUInt8* pixels = nullptr;  // where the view's rectangle starts (a view can be moved)
+  RwInt32 stride = 0, depth = 0, format = 0;
   RwUInt32 pixelRevision = 0, paletteRevision = 0;
   RwInt32 width = 0, height = 0;
   std::vector<RwUInt8> texels;
@@ -20,7 +22,8 @@ int gTexelNext = 0;
 
 bool Matches(const TexelCache& c, const RwRzTexture& t, const RwRaster* owner) {
   return c.handle == t.raster->handle && c.pixelRevision == owner->pixelRevision &&
-         c.paletteRevision == owner->paletteRevision && c.width == t.width && c.height == t.height;
+         c.paletteRevision == owner->paletteRevision && c.width == t.width && c.height == t.height &&
+         c.pixels == t.pixels && c.stride == t.stride && c.depth == t.depth && c.format == t.format;
 }
 
 bool Decode(TexelCache* c, const RwRzTexture& t, const RwRaster* owner) {
@@ -45,6 +48,7 @@ bool Decode(TexelCache* c, const RwRzTexture& t, const RwRaster* owner) {
   c->pixelRevision = owner->pixelRevision;
   c->paletteRevision = owner->paletteRevision;
   c->width = t.width, c->height = t.height;
+  c->pixels = t.pixels, c->stride = t.stride, c->depth = t.depth, c->format = t.format;
   return true;
 }
 

@@ -3,6 +3,7 @@
 
 #include "Platform/Rw/RwIm2D.h"
 #include "Platform/Rw/RwIm3D.h"
+#include "Platform/Rw/RwRasterizerRows.h"
 #include "RwTestScene.h"
 
 namespace {
@@ -71,8 +72,8 @@ void Im3D(benchmark::State& state, RwReal size, bool textured) {
 // 64 x 64 texture of the given depth with alpha across it), or an untextured translucent cover as a
 // fade draws it. Pixels per second over the 640 x 480 frame.
 RwRaster* FullScreenTexture(RwInt32 depth) {
-  RwInt32 format = depth == 16 ? rwRASTERFORMAT4444 : (depth == 8 ? rwRASTERFORMATPAL8 | rwRASTERFORMAT8888
-                                                                    : rwRASTERFORMAT8888);
+  RwInt32 format = depth == 16 ? rwRASTERFORMAT4444
+                               : (depth == 8 ? rwRASTERFORMATPAL8 | rwRASTERFORMAT8888 : rwRASTERFORMAT8888);
   RwRaster* t = RwRasterCreate(64, 64, depth, rwRASTERTYPETEXTURE | format);
   if (depth == 8) {
     RwUInt8* pal = RwRasterLockPalette(t, rwRASTERLOCKWRITE);
@@ -92,8 +93,11 @@ RwRaster* FullScreenTexture(RwInt32 depth) {
   return t;
 }
 
-void FullScreen(benchmark::State& state, RwInt32 depth) {
+// threads: the rasterizer's thread count, 0 for its default (the host's cores up to 8).
+void FullScreen(benchmark::State& state, RwInt32 depth, RwInt32 threads) {
   Bench b;
+  RwInt32 before = RwRzThreadsGet();
+  if (threads != 0) RwRzThreadsSet(threads);
   RwRaster* t = depth != 0 ? FullScreenTexture(depth) : nullptr;
   RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(t));
   RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, rwFILTERLINEAR);
@@ -111,12 +115,23 @@ void FullScreen(benchmark::State& state, RwInt32 depth) {
   state.SetItemsProcessed(int64_t(state.iterations()) * 640 * 480);
   RwRenderStateSet(rwRENDERSTATETEXTURERASTER, 0);
   RwRasterDestroy(t);
+  RwRzThreadsSet(before);
 }
 
-BENCHMARK_CAPTURE(FullScreen, bilinear_blend_8888, 32)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullScreen, bilinear_blend_4444, 16)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullScreen, bilinear_blend_pal8, 8)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(FullScreen, cover_blend, 0)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_8888, 32, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_8888_1thread, 32, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_4444, 16, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_4444_1thread, 16, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_pal8, 8, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, bilinear_blend_pal8_1thread, 8, 1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, cover_blend, 0, 0)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK_CAPTURE(FullScreen, cover_blend_1thread, 0, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_CAPTURE(Im2D, small_flat, 8.0f, false);
 BENCHMARK_CAPTURE(Im2D, small_textured, 8.0f, true);

@@ -1,4 +1,5 @@
-// Rasterizer rules: texture addressing, alpha-test functions and linear fog.
+// Rasterizer rules: texture addressing, alpha-test functions, linear fog, decoded textures and
+// rows shared among threads.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +8,7 @@
 
 #include "Platform/Rw/RwIm2D.h"
 #include "Platform/Rw/RwIm3D.h"
+#include "Platform/Rw/RwRasterizerRows.h"
 #include "RwTestScene.h"
 
 namespace {
@@ -168,6 +170,110 @@ TEST(RwRasterizerTest, PaletteChangesShowAtTheNextDraw) {
   EXPECT_EQ(draw(a), RwRGBAPack({0, 0, 255, 255}));
   RwRasterDestroy(a);
   RwRasterDestroy(b);
+}
+
+}  // namespace
+
+namespace {
+
+// A 16-bit texture is drawn from a decoded copy: every way its pixels can change must show at the
+// next draw (pixel writes, a lock, a view moved to another part of its raster, drawing into it).
+TEST(RwRasterizerTest, DecodedTexturesFollowEveryChangeOfTheirPixels) {
+  const RwRGBA kRed = {255, 0, 0, 255}, kGreen = {0, 255, 0, 255}, kBlue = {0, 0, 255, 255};
+  RwTestScene scene(4);
+  RwRaster* owner = RwRasterCreate(4, 2, 16, rwRASTERTYPETEXTURE | rwRASTERFORMAT565);
+  for (RwInt32 x = 0; x < 4; ++x) {
+    RwRasterPixelSet(owner, x, 0, kRed);
+    RwRasterPixelSet(owner, x, 1, kGreen);
+  }
+  RwRaster* view = RwRasterCreate(0, 0, 16, rwRASTERTYPETEXTURE | rwRASTERDONTALLOCATE);
+  RwRect top = {0, 0, 4, 1}, bottom = {0, 1, 4, 1};
+  ASSERT_NE(RwRasterSubRaster(view, owner, &top), nullptr);
+  auto draw = [&](RwRaster* r) {
+    RwCameraBeginUpdate(scene.camera);
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(r));
+    RwIm2DVertex v[4] = {V(0, 0, 0), V(0, 4, 0), V(4, 0, 1), V(4, 4, 1)};
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    RwCameraEndUpdate(scene.camera);
+    return RwRGBAPack(scene.At(2, 2));
+  };
+  EXPECT_EQ(draw(view), RwRGBAPack(kRed));
+  for (RwInt32 x = 0; x < 4; ++x) RwRasterPixelSet(owner, x, 0, kBlue);
+  EXPECT_EQ(draw(view), RwRGBAPack(kBlue)) << "pixel writes";
+  RwUInt8* p = RwRasterLock(owner, 0, rwRASTERLOCKWRITE);
+  for (RwInt32 x = 0; x < 4; ++x) p[x * 2] = 0xF8, p[x * 2 + 1] = 0;  // red again, in 565
+  RwRasterUnlock(owner);
+  EXPECT_EQ(draw(view), RwRGBAPack(kRed)) << "a lock";
+  ASSERT_NE(RwRasterSubRaster(view, owner, &bottom), nullptr);
+  EXPECT_EQ(draw(view), RwRGBAPack(kGreen)) << "a moved view";
+
+  // The texture as a camera's target: what the camera draws is what the next draw samples.
+  RwTestScene onto(4);
+  RwRaster* target = RwRasterCreate(4, 4, 16, rwRASTERTYPECAMERATEXTURE | rwRASTERFORMAT565);
+  ASSERT_NE(target, nullptr);
+  RwCameraSetRaster(onto.camera, target);
+  RwRGBA blue = kBlue;
+  RwCameraClear(onto.camera, &blue, rwCAMERACLEARIMAGE);
+  EXPECT_EQ(draw(target), RwRGBAPack(kBlue));
+  RwCameraBeginUpdate(onto.camera);
+  RwRenderStateSet(rwRENDERSTATETEXTURERASTER, 0);
+  RwIm2DVertex v[4] = {V(0, 0, 0, kGreen), V(0, 4, 0, kGreen), V(4, 0, 1, kGreen), V(4, 4, 1, kGreen)};
+  RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+  RwCameraEndUpdate(onto.camera);
+  EXPECT_EQ(draw(target), RwRGBAPack(kGreen)) << "drawing into it";
+  RwCameraSetRaster(onto.camera, onto.colour);
+  RwRasterDestroy(target);
+  RwRasterDestroy(view);
+  RwRasterDestroy(owner);
+}
+
+// Rows shared out among threads come out exactly as drawn on one: a scene of every kind of span
+// (Gouraud, bilinear and point sampling of decoded and direct textures, blending, perspective,
+// depth test and fog), drawn both ways and compared byte for byte, colour and depth.
+TEST(RwRasterizerTest, SharedRowsDrawTheSamePixelsAsOneThread) {
+  RwRaster* tex = RwRasterCreate(32, 16, 16, rwRASTERTYPETEXTURE | rwRASTERFORMAT4444);
+  for (RwInt32 y = 0; y < 16; ++y) {
+    for (RwInt32 x = 0; x < 32; ++x)
+      RwRasterPixelSet(tex, x, y, {RwUInt8(x * 8), RwUInt8(y * 16), RwUInt8(x * y), RwUInt8(40 + x * 6)});
+  }
+  auto render = [&](RwInt32 threads, bool splitAll) {
+    RwInt32 before = RwRzThreadsGet();
+    RwRzThreadsSet(threads);
+    RwRzRowsSplitAllSet(splitAll);
+    RwTestScene scene(256);
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, RwRGBAPack({30, 60, 90, 255}));
+    for (int pass = 0; pass < 4; ++pass) {
+      RwRenderStateSet(rwRENDERSTATETEXTURERASTER, pass == 3 ? 0 : RwRasterGetHandle(tex));
+      RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, pass == 1 ? rwFILTERNEAREST : rwFILTERLINEAR);
+      RwRenderStateSet(rwRENDERSTATETEXTUREADDRESS,
+                       pass == 2 ? rwTEXTUREADDRESSMIRROR : rwTEXTUREADDRESSWRAP);
+      RwRenderStateSet(rwRENDERSTATEFOGENABLE, pass == 2);
+      RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, TRUE);
+      RwRenderStateSet(rwRENDERSTATESRCBLEND, pass == 1 ? rwBLENDONE : rwBLENDSRCALPHA);
+      RwRenderStateSet(rwRENDERSTATEDESTBLEND, pass == 1 ? rwBLENDONE : rwBLENDINVSRCALPHA);
+      RwReal s = RwReal(pass) * 0.7f;
+      RxObjSpace3DVertex v[4] = {{{-6 + s, -5, 8}, {0, 0, -1}, {255, 40, 40, 200}, 0, 0},
+                                 {{-6 + s, 5, 30}, {0, 0, -1}, {40, 255, 40, 120}, 0, 3},
+                                 {{6, -5 + s, 12}, {0, 0, -1}, {40, 40, 255, 255}, 3, 0},
+                                 {{6, 5, 40 - s * 4}, {0, 0, -1}, {255, 255, 255, 90}, 3, 3}};
+      RwIm3DTransform(v, 4, nullptr, rwIM3D_VERTEXUV);
+      RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
+      RwIm3DEnd();
+    }
+    std::string pixels(reinterpret_cast<const char*>(RwRasterLock(scene.colour, 0, rwRASTERLOCKREAD)),
+                       size_t(RwRasterGetStride(scene.colour)) * 256);
+    RwRasterUnlock(scene.colour);
+    pixels.append(reinterpret_cast<const char*>(RwRasterLock(scene.depth, 0, rwRASTERLOCKREAD)),
+                  size_t(RwRasterGetStride(scene.depth)) * 256);
+    RwRasterUnlock(scene.depth);
+    RwRzThreadsSet(before);
+    RwRzRowsSplitAllSet(false);
+    return pixels;
+  };
+  std::string one = render(1, false);
+  EXPECT_TRUE(one == render(4, true));
+  EXPECT_TRUE(one == render(3, false));
+  RwRasterDestroy(tex);
 }
 
 }  // namespace

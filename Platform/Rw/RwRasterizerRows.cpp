@@ -1,0 +1,140 @@
+// The rasterizer's worker threads: a fixed pool that takes rows of a triangle in bands.
+#include "Platform/Rw/RwRasterizerRows.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr RwInt32 kMaxThreads = 8;
+constexpr RwInt32 kBand = 8;             // rows taken at a time
+constexpr RwInt32 kMinRows = 4 * kBand;  // smaller triangles are not worth the hand-over
+constexpr int64_t kMinPixels = 128 * 128;
+
+// One job at a time: the caller publishes it by bumping the generation, the workers and the caller
+// take bands until none are left, and the caller waits for every worker to sign off.
+class Pool {
+ public:
+  ~Pool() { Resize(1); }
+
+  RwInt32 Threads() const { return threads_; }
+
+  void Resize(RwInt32 threads) {
+    threads = threads < 1 ? 1 : (threads > kMaxThreads ? kMaxThreads : threads);
+    if (threads == threads_) return;
+    Stop();
+    threads_ = threads;
+    // A worker starts from the generation before its first job, however late it gets going.
+    uint32_t start = generation_.load(std::memory_order_acquire);
+    for (RwInt32 i = 1; i < threads_; ++i) workers_.emplace_back([this, start] { Work(start); });
+  }
+
+  void Run(RwRzRowFn fn, const void* job, RwInt32 first, RwInt32 last) {
+    fn_ = fn, job_ = job, last_ = last;
+    next_.store(first, std::memory_order_relaxed);
+    busy_.store(threads_ - 1, std::memory_order_relaxed);
+    generation_.fetch_add(1, std::memory_order_release);
+    generation_.notify_all();
+    Take();
+    for (RwInt32 b = busy_.load(std::memory_order_acquire); b != 0; b = busy_.load(std::memory_order_acquire))
+      busy_.wait(b, std::memory_order_acquire);
+  }
+
+ private:
+  void Take() {
+    for (;;) {
+      RwInt32 row = next_.fetch_add(kBand, std::memory_order_relaxed);
+      if (row > last_) return;
+      RwInt32 end = row + kBand - 1 < last_ ? row + kBand - 1 : last_;
+      for (; row <= end; ++row) fn_(job_, row);
+    }
+  }
+
+  void Work(uint32_t seen) {
+    for (;;) {
+      generation_.wait(seen, std::memory_order_acquire);
+      seen = generation_.load(std::memory_order_acquire);
+      if (stop_.load(std::memory_order_acquire)) return;
+      Take();
+      if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) busy_.notify_one();
+    }
+  }
+
+  void Stop() {
+    stop_.store(true, std::memory_order_release);
+    generation_.fetch_add(1, std::memory_order_release);
+    generation_.notify_all();
+    for (std::thread& t : workers_) t.join();
+    workers_.clear();
+    stop_.store(false, std::memory_order_release);
+  }
+
+  RwInt32 threads_ = 1;
+  std::vector<std::thread> workers_;
+  std::atomic<uint32_t> generation_{0};
+  std::atomic<RwInt32> next_{0}, busy_{0};
+  std::atomic<bool> stop_{false};
+  RwRzRowFn fn_ = nullptr;
+  const void* job_ = nullptr;
+  RwInt32 last_ = 0;
+};
+
+RwInt32 DefaultThreads() {
+  if (const char* env = std::getenv("VK_RASTER_THREADS")) {
+    int n = std::atoi(env);
+    if (n >= 1) return n;
+  }
+  unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : RwInt32(cores > unsigned(kMaxThreads) ? kMaxThreads : cores);
+}
+
+// Made on first use, so a process that never draws a large triangle starts no threads.
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
+}
+
+RwInt32 gWanted = 0;  // 0 = not chosen yet
+int gSplitAll = -1;   // VK_RASTER_SPLIT=all shares the rows of every triangle (tests); -1 = not read yet
+
+bool SplitAll() {
+  if (gSplitAll < 0) {
+    const char* env = std::getenv("VK_RASTER_SPLIT");
+    gSplitAll = env != nullptr && std::string_view(env) == "all" ? 1 : 0;
+  }
+  return gSplitAll == 1;
+}
+
+}  // namespace
+
+RwInt32 RwRzThreadsGet() {
+  if (gWanted == 0) gWanted = DefaultThreads();
+  return gWanted;
+}
+
+void RwRzThreadsSet(RwInt32 count) {
+  gWanted = count < 1 ? 1 : (count > kMaxThreads ? kMaxThreads : count);
+}
+
+void RwRzRowsSplitAllSet(bool all) {
+  gSplitAll = all ? 1 : 0;
+}
+
+bool RwRzRowsWorthSharing(RwInt32 rows, int64_t pixels) {
+  if (RwRzThreadsGet() <= 1) return false;
+  return SplitAll() || (rows >= kMinRows && pixels >= kMinPixels);
+}
+
+void RwRzRowsRun(RwRzRowFn fn, const void* job, RwInt32 first, RwInt32 last) {
+  RwInt32 threads = RwRzThreadsGet();
+  if (threads <= 1 || last < first) {
+    for (RwInt32 row = first; row <= last; ++row) fn(job, row);
+    return;
+  }
+  Pool& pool = ThePool();
+  pool.Resize(threads);
+  pool.Run(fn, job, first, last);
+}
