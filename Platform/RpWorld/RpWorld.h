@@ -167,7 +167,7 @@ enum RpGeometryFlag {
 };
 
 struct RpTriangle {
-  RwUInt16 vertIndex[3];  // front faces run counter-clockwise seen from outside the object
+  RwUInt16 vertIndex[3];  // front faces run clockwise seen from outside (the rasterizer's front)
   RwUInt16 matIndex;
 };
 

@@ -33,6 +33,7 @@ struct MbrRwMaterial {
   std::string dualTexture;
 };
 
+// Front faces run clockwise seen from outside, as the rasterizer takes them.
 struct MbrRwTriangle {
   uint16_t v0, v1, v2, material;
 };

@@ -7,7 +7,7 @@
 namespace {
 
 struct Face {
-  RwV3d n, u, v;  // u x v = n, so (c0, c1, c2) runs counter-clockwise seen from outside
+  RwV3d n, u, v;  // u x v = n, so (c0, c2, c1) runs clockwise seen from outside
 };
 
 RwV3d Sum(RwV3d a, RwV3d b, RwV3d c, float sb, float sc) {
@@ -61,8 +61,8 @@ MbrRwGeometry MbrRwCubeGeometry(const std::string& texture, RwRGBA color) {
       g.normals.push_back(f.n);
       g.uvSets[0].push_back({uv[k][0], uv[k][1]});
     }
-    g.triangles.push_back({base, uint16_t(base + 1), uint16_t(base + 2), 0});
-    g.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 3), 0});
+    g.triangles.push_back({base, uint16_t(base + 2), uint16_t(base + 1), 0});
+    g.triangles.push_back({base, uint16_t(base + 3), uint16_t(base + 2), 0});
   }
   g.sphere = {0, 0, 0, std::sqrt(3.0f)};
   g.materialEntries = {-1};
@@ -100,14 +100,14 @@ MbrRwClump MbrRwArm() {
   for (uint16_t r = 0; r < 6; ++r) {
     for (uint16_t k = 0; k < 4; ++k) {
       uint16_t a = uint16_t(4 * r + k), b = uint16_t(4 * r + (k + 1) % 4);
-      g.triangles.push_back({a, b, uint16_t(b + 4), 0});
-      g.triangles.push_back({a, uint16_t(b + 4), uint16_t(a + 4), 0});
+      g.triangles.push_back({a, uint16_t(b + 4), b, 0});
+      g.triangles.push_back({a, uint16_t(a + 4), uint16_t(b + 4), 0});
     }
   }
-  g.triangles.push_back({0, 2, 1, 0});
-  g.triangles.push_back({0, 3, 2, 0});
-  g.triangles.push_back({24, 25, 26, 0});
-  g.triangles.push_back({24, 26, 27, 0});
+  g.triangles.push_back({0, 1, 2, 0});
+  g.triangles.push_back({0, 2, 3, 0});
+  g.triangles.push_back({24, 26, 25, 0});
+  g.triangles.push_back({24, 27, 26, 0});
   g.sphere = {3, 0, 0, 3.1f};
   g.materialEntries = {-1};
   MbrRwMaterial m;
@@ -143,8 +143,8 @@ MbrRwClump MbrRwGround(int32_t n, const std::string& texture) {
   for (int32_t z = 0; z < n; ++z) {
     for (int32_t x = 0; x < n; ++x) {
       uint16_t a = uint16_t(z * (n + 1) + x), ax = uint16_t(a + 1), az = uint16_t(a + n + 1);
-      g.triangles.push_back({a, az, ax, 0});
-      g.triangles.push_back({ax, az, uint16_t(az + 1), 0});
+      g.triangles.push_back({a, ax, az, 0});
+      g.triangles.push_back({ax, uint16_t(az + 1), az, 0});
     }
   }
   g.sphere = {0, 0, 0, h * 1.5f};
