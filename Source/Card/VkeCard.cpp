@@ -80,6 +80,7 @@ int32_t VkeCardBufferWriteAddress(void* value) {
 
 // One write of all the bytes: a vector goes in whole or not at all.
 int32_t VkeCardBufferWriteV2d(const RwV2d* value) {
+  if (value == nullptr) return 0;
   uint8_t bytes[8];
   BeStoreU32(bytes, FloatBits(value->x));
   BeStoreU32(bytes + 4, FloatBits(value->y));
@@ -87,6 +88,7 @@ int32_t VkeCardBufferWriteV2d(const RwV2d* value) {
 }
 
 int32_t VkeCardBufferWriteV3d(const RwV3d* value) {
+  if (value == nullptr) return 0;
   uint8_t bytes[12];
   BeStoreU32(bytes, FloatBits(value->x));
   BeStoreU32(bytes + 4, FloatBits(value->y));

@@ -4,9 +4,15 @@
 #include <vector>
 
 #include "Base/BeReader.h"
+#include "Base/Log.h"
 #include "Tests/Source/Card/CardTestFixture.h"
 
 namespace {
+
+std::vector<std::string> gLogged;
+void LogSink(VkLogChannel_, const char* text) {
+  gLogged.push_back(text);
+}
 
 class CardImageTest : public CardFixture {
  protected:
@@ -235,7 +241,18 @@ TEST_F(CardImageTest, BadRecordsFailTheirLoad) {
          return m.Bytes();
        }()},
   };
-  for (const Case& c : cases) EXPECT_EQ(MemberBytesLoad(0x570, c.bytes), 0u) << c.what;
+  for (const Case& c : cases) {
+    gLogged.clear();
+    VkLogSink saved = VkLogSinkSet(VK_LOG_ERROR, LogSink);
+    EXPECT_EQ(MemberBytesLoad(0x570, c.bytes), 0u) << c.what;
+    VkLogSinkSet(VK_LOG_ERROR, saved);
+    // One line of the card module's, naming the member whose file it is.
+    ASSERT_FALSE(gLogged.empty()) << c.what;
+    EXPECT_NE(gLogged[0].find("card: "), std::string::npos) << gLogged[0];
+    EXPECT_NE(gLogged[0].find("0570"), std::string::npos) << gLogged[0];
+    VkeShellClear();  // the refused record asked for shutdown
+    VkeShellModeSet(SHELL_MODE_RUN);
+  }
   EXPECT_EQ(VkiWorldMbrGet(0x560), nullptr);
   EXPECT_EQ(VkiWorldMbrGet(0x561), nullptr);
 }

@@ -158,6 +158,35 @@ TEST_F(CardJobTest, SaveLoadAndDelete) {
   EXPECT_EQ(Load(&a, &s), CARD_NO_FILE);
 }
 
+// A begin that fails after appending the checksum leaves it and the state; the next begin
+// appends a second checksum byte, 0, and the save still verifies.
+TEST_F(CardJobTest, ABeginThatFailsPastTheChecksumCanBeRepeated) {
+  MbrCardMainIo lone = CardMainIo();
+  lone.guid = 0x5B0;
+  lone.iconId = 5;  // names no icon: the image cannot be laid out
+  MbrMember m(VKE_MODULE_ID_CARD);
+  MbrCardMainRecord(m, lone);
+  ASSERT_EQ(MemberBytesLoad(0x5B0, m.Bytes()), m.Bytes().size());
+  ASSERT_EQ(Access(), CARD_STATE_READY);
+  ASSERT_EQ(VkeCardSysWritePrepare(), 1);
+  VkeCardBufferWriteUInt32(0x01020304);
+  VkeCardBufferWriteStr("twice");
+  uint32_t size = mCardFileSize;
+  EXPECT_EQ(VkeCardSysWriteBegin(0x5B0, "options", 0), 0);
+  EXPECT_EQ(mCardState, CARD_STATE_WRITE_OPEN);
+  EXPECT_EQ(mCardFileSize, size + 1);
+  ASSERT_EQ(VkeCardSysWriteBegin(kCardMain, "options", 0), 1);
+  EXPECT_EQ(mCardFileSize, size + 2);
+  EXPECT_EQ(mCardBuffHeadPtr->data[size + 1], 0);
+  Until(VkeCardSysWriteEndChk);
+  ASSERT_EQ(VkeCardResultGet(), CARD_OK);
+  uint32_t a = 0;
+  std::string s;
+  ASSERT_EQ(Load(&a, &s), CARD_OK);
+  EXPECT_EQ(a, 0x01020304u);
+  EXPECT_EQ(s, "twice");
+}
+
 // Answered in the ready state, without leaving anything for the next refresh to collect.
 TEST_F(CardJobTest, SizeQueries) {
   ASSERT_EQ(Access(), CARD_STATE_READY);
