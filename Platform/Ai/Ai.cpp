@@ -4,6 +4,7 @@
 #include "Base/Log.h"
 #include "Platform/Ax/Ax.h"
 #include "Platform/Host/Host.h"
+#include "Platform/Os/OsInterrupt.h"
 #include "Platform/Os/OsReset.h"
 #include "Platform/Os/OsTimeBase.h"
 
@@ -20,7 +21,10 @@ int64_t gFrames = 0;
 AIHostFrameTapFn gTap = nullptr;
 void* gTapCtx = nullptr;
 
+// Under the lock as a whole: with the real clock it runs on the time base's thread, and the sinks
+// must not change under it.
 void Frame(void*) {
+  OSHostInterruptScope masked;
   int16_t out[2 * AX_FRAME_SAMPLES];
   AXHostFrameRender(out);
   ++gFrames;
@@ -57,6 +61,7 @@ void AIInit(uint8_t*) {
 }
 
 void AIReset() {
+  OSHostInterruptScope masked;
   if (!gStarted) return;
   OSHostDeadlineCancel(&gFrame);
   gStarted = false;
@@ -71,6 +76,7 @@ int64_t AIHostFramesGet() {
 }
 
 void AIHostFlush() {
+  OSHostInterruptScope masked;
   if (gWav) AiWavFinish(false);
 }
 

@@ -172,6 +172,7 @@ void VkiAudioModuleBoot() {
 
 void VkiAudioModuleQuit() {
   AudioEngineClose();
+  AudioAramQuit();
   AudioSysQuit();
 }
 

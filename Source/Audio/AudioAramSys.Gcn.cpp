@@ -75,6 +75,13 @@ uint32_t AudioAramWaveWrite(const void* data, uint32_t length) {
   return addr;
 }
 
+// The queue forgets its requests without completing them: their staging goes here.
+void AudioAramQuit() {
+  ARQReset();
+  AudioIntrScope masked;
+  while (gPending != nullptr) Release(gPending);
+}
+
 void AudioAramWaveWriteCancel(uint32_t addr) {
   AudioIntrScope masked;
   for (AudioARQRequest_* req = gPending; req != nullptr; req = req->nextPending) {

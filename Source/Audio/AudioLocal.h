@@ -74,6 +74,8 @@ extern AudioAramInfo_* mAudioUsedAramPtr;
 // end and the size of audio memory; tests give smaller ranges.
 void AudioAramRangeInit(uint32_t start, uint32_t end);
 void AudioAramInit();
+// At module quit: the transfer queue reset, pending uploads' staging released.
+void AudioAramQuit();
 // 0 bytes take 32, like 1: a zero-size block would share its start with the next allocation.
 uint32_t AudioAramAlloc(uint32_t size);
 void AudioAramFree(uint32_t addr);
@@ -186,7 +188,7 @@ AudioExternTraceFn AudioExternTraceSet(AudioExternTraceFn fn);
 // ===================== Console layer (AudioSys.Gcn.cpp)
 
 void AudioSysBoot();  // the output interface
-void AudioSysQuit();  // transfer queue, audio memory, output
+void AudioSysQuit();  // audio memory and the output
 void AudioSysWaveOutOpen();
 void AudioSysWaveOutClose();
 // Interrupt masking around pool, list and record changes.

@@ -2,7 +2,6 @@
 // transfer queue's and audio memory's resets, and interrupt masking.
 #include "Platform/Ai/Ai.h"
 #include "Platform/Ar/Ar.h"
-#include "Platform/Ar/Arq.h"
 #include "Platform/Ax/Ax.h"
 #include "Platform/Os/OsInterrupt.h"
 #include "Source/Audio/AudioLocal.h"
@@ -12,7 +11,6 @@ void AudioSysBoot() {
 }
 
 void AudioSysQuit() {
-  ARQReset();
   ARReset();
   AIReset();
 }

@@ -162,4 +162,21 @@ TEST_F(AudioAramTest, UnloadingBeforeTheTransferLandsKeepsTheReusedBlockIntact) 
   EXPECT_EQ(back, mine);
 }
 
+TEST_F(AudioAramTest, TheModuleQuitDropsPendingUploads) {
+  ARQHostModeSet(ARQ_HOST_HELD);
+  std::vector<uint8_t> data = Pattern(64);
+  ASSERT_NE(AudioAramWaveWrite(data.data(), 64), 0u);
+  ASSERT_NE(AudioAramWaveWrite(data.data(), 64), 0u);
+  EXPECT_EQ(ARQHostPendingQty(), 2);
+  VkiAudioModuleQuit();
+  EXPECT_EQ(ARQHostPendingQty(), 0);
+  EXPECT_EQ(ARQHostServe(), 0);
+  VkiAudioModuleBoot();
+  AudioAramRangeInit(kBase, kBase + 1024);
+  // A later unload finds no stale request for the same address.
+  uint32_t again = AudioAramWaveWrite(data.data(), 64);
+  AudioAramWaveWriteCancel(again);
+  EXPECT_EQ(ARQHostPendingQty(), 0);
+}
+
 }  // namespace
