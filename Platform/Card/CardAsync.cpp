@@ -62,14 +62,15 @@ int32_t CreateEnd(int32_t chan, CardSlot_* s) {
   for (int32_t i = 0; i < CARD_DIR_QTY && fileNo < 0; ++i)
     if (s->image.dir[i].name[0] == '\0') fileNo = i;
   if (fileNo < 0 || s->faults.dirFull) return CARD_RESULT_NOENT;
-  uint32_t sectors = (op.size + CARD_SECTOR_SIZE - 1) / CARD_SECTOR_SIZE;
-  uint32_t first = s->faults.full ? 0 : RunFind(s->image, sectors);
+  uint64_t sectors = (uint64_t{op.size} + CARD_SECTOR_SIZE - 1) / CARD_SECTOR_SIZE;
+  if (sectors >= CardImageSectors(s->image.megabits)) return CARD_RESULT_INSSPACE;
+  uint32_t first = s->faults.full ? 0 : RunFind(s->image, static_cast<uint32_t>(sectors));
   if (first == 0) return CARD_RESULT_INSSPACE;
   CardEntry_& e = s->image.dir[fileNo];
   e = CardEntry_{};
   std::memcpy(e.name, op.name, CARD_FILENAME_MAX);
   e.firstSector = first;
-  e.length = sectors * CARD_SECTOR_SIZE;
+  e.length = static_cast<uint32_t>(sectors) * CARD_SECTOR_SIZE;
   r = SystemStore(chan, s);
   if (r != CARD_RESULT_READY) return r;
   *op.info = CARDFileInfo{chan, fileNo, e.length, 0};
@@ -113,16 +114,15 @@ int32_t FormatEnd(int32_t chan, CardSlot_* s) {
 // A cut before the sector at `done`: a pull is noticed at once; a power cut leaves a card that
 // answers nothing, or from the control file ends the run.
 bool CutApply(int32_t chan, CardSlot_* s) {
-  CardFaults_& f = s->faults;
-  if (s->op.kind != CARD_OP_WRITE || f.cutSectors < 0 || s->op.done != uint32_t(f.cutSectors)) return false;
-  f.cutSectors = -1;
-  if (f.cut == CARD_HOST_CUT_PULL) {
+  const CardOp_& op = s->op;
+  if (op.cutAt < 0 || op.done != uint32_t(op.cutAt)) return false;
+  if (op.cut == CARD_HOST_CUT_PULL) {
     CARDHostPull(chan);
     CardSlot_* ignored;
     CardEnter(chan, &ignored, false);  // notices the pull: the write ends with NOCARD
     return true;
   }
-  if (f.cutFromFile) {
+  if (op.cutFromFile) {
     VkLog(VK_LOG_ERROR, "card: power cut in slot %d after %u sectors; the run ends\n", chan, s->op.done);
     std::_Exit(3);
   }
@@ -237,6 +237,12 @@ int32_t SectorsStart(CARDFileInfo* info, uint8_t* readBuf, const uint8_t* writeB
   op.firstSector = e->firstSector + uint32_t(offset) / CARD_SECTOR_SIZE;
   op.sectors = uint32_t(length) / CARD_SECTOR_SIZE;
   if (s->faults.ioErrorNth > 0 && --s->faults.ioErrorNth == 0) op.ioErrorAt = op.sectors / 2;
+  if (op.kind == CARD_OP_WRITE && s->faults.cutSectors >= 0) {  // armed for this write only
+    op.cutAt = s->faults.cutSectors;
+    op.cut = s->faults.cut;
+    op.cutFromFile = s->faults.cutFromFile;
+    s->faults.cutSectors = -1;
+  }
   s->op = op;
   return CARD_RESULT_READY;
 }
@@ -275,7 +281,7 @@ int32_t CARDCreateAsync(int32_t chan, const char* fileName, uint32_t size, CARDF
   if (fileInfo == nullptr) return CARD_RESULT_FATAL_ERROR;
   fileInfo->chan = -1;
   if (!CardNameFits(fileName)) return CARD_RESULT_NAMETOOLONG;
-  if (size == 0 || size > 128u * 16u * CARD_SECTOR_SIZE) return CARD_RESULT_LIMIT;
+  if (size == 0) return CARD_RESULT_LIMIT;
   CardOp_ op;
   op.kind = CARD_OP_CREATE;
   op.info = fileInfo;

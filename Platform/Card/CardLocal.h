@@ -75,6 +75,9 @@ struct CardOp_ {
   uint32_t sectors = 0;
   uint32_t done = 0;
   uint32_t ioErrorAt = UINT32_MAX;  // sector index that meets an I/O error
+  int32_t cutAt = -1;               // a write's sectors before a cut; -1: none
+  CARDHostCut_ cut = CARD_HOST_CUT_PULL;
+  bool cutFromFile = false;
   CARDFileInfo* info = nullptr;
   char name[CARD_FILENAME_MAX] = {};
   uint32_t size = 0;

@@ -7,7 +7,7 @@ char AsciiLower(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Both names bounded to their 32 bytes; the locale plays no part.
+// Both names bounded to their 32 bytes; whatever the locale.
 bool NameEqualNoCase(const char* a, const char* b) {
   for (int32_t i = 0; i < CARD_NAME_SIZE; ++i) {
     if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;

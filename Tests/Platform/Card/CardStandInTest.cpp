@@ -251,6 +251,16 @@ TEST_F(CardStandInTest, InjectedConditionsBusyAnswersIoErrorsAndCuts) {
   EXPECT_EQ(image[2 * kSector], 0x55);  // half way: two of four sectors
   EXPECT_EQ(image[3 * kSector], 0);
 
+  // A cut past the end of the next write spares it, and is gone after it.
+  CARDHostWriteCutSet(0, 9, CARD_HOST_CUT_PULL);
+  ASSERT_EQ(CARDWriteAsync(&file, out.data(), 4 * kSector, 0, nullptr), CARD_RESULT_READY);
+  EXPECT_EQ(Wait(0), CARD_RESULT_READY);
+  ASSERT_EQ(CARDWriteAsync(&file, out.data(), 4 * kSector, 0, nullptr), CARD_RESULT_READY);
+  EXPECT_EQ(Wait(0), CARD_RESULT_READY);
+  CARDHostWriteCutSet(0, 0, CARD_HOST_CUT_PULL);
+  ASSERT_EQ(CARDReadAsync(&file, in.data(), 4 * kSector, 0, nullptr), CARD_RESULT_READY);
+  EXPECT_EQ(Wait(0), CARD_RESULT_READY);  // a write's cut spares reads
+
   CARDHostWriteCutSet(0, 1, CARD_HOST_CUT_POWER);
   std::fill(out.begin(), out.end(), 0x66);
   ASSERT_EQ(CARDWriteAsync(&file, out.data(), 4 * kSector, 0, nullptr), CARD_RESULT_READY);
@@ -259,6 +269,7 @@ TEST_F(CardStandInTest, InjectedConditionsBusyAnswersIoErrorsAndCuts) {
   image = Bytes(Slot(0));
   EXPECT_EQ(image[kSector], 0x66);
   EXPECT_EQ(image[2 * kSector], 0x55);
+  EXPECT_EQ(image[4 * kSector], 0x55);
   CARDHostRestart();
   EXPECT_EQ(CARDProbeEx(0, &mb, &sector), CARD_RESULT_READY);
 }
