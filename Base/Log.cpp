@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <mutex>
+#include <utility>
 
 namespace {
 VkLogSink gSinks[VK_LOG_CHANNEL_QTY] = {nullptr, VkLogStderrSink};
@@ -10,24 +11,37 @@ std::mutex gStderrLock;  // lines may come from the audio threads too
 VkLogRepeatFilter gStderrFilter;
 }  // namespace
 
-void VkLogRepeatFilter::Write(const char* text, std::FILE* out) {
-  if (!last_.empty() && last_ == text) {
-    ++repeats_;
-    return;
-  }
-  Flush(out);
-  std::fputs(text, out);
-  last_ = text;
+void VkLogRepeatFilter::FlushOne(Line& line, std::FILE* out) {
+  if (line.repeats == 0) return;
+  std::string text = line.text;
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  std::fprintf(out, "%s (repeated %lld times)\n", text.c_str(), line.repeats);
+  line.repeats = 0;
 }
 
-void VkLogRepeatFilter::Flush(std::FILE* out) {
-  if (repeats_ > 0) {
-    std::string line = last_;
-    if (!line.empty() && line.back() == '\n') line.pop_back();
-    std::fprintf(out, "%s (repeated %lld times)\n", line.c_str(), repeats_);
+// A remembered line is counted; a new one first prints the counts, then itself, and is
+// remembered in place of the oldest.
+void VkLogRepeatFilter::Write(const char* text, std::FILE* out) {
+  for (int i = 0; i < qty_; ++i) {
+    if (recent_[i].text == text) {
+      ++recent_[i].repeats;
+      return;
+    }
   }
-  repeats_ = 0;
-  last_.clear();
+  for (int i = 0; i < qty_; ++i) FlushOne(recent_[i], out);
+  std::fputs(text, out);
+  if (qty_ == kRecent) {
+    for (int i = 1; i < kRecent; ++i) recent_[i - 1] = std::move(recent_[i]);
+    --qty_;
+  }
+  recent_[qty_].text = text;
+  recent_[qty_].repeats = 0;
+  ++qty_;
+}
+
+// The lines stay remembered: a fault that goes on after a flush is still counted, not reprinted.
+void VkLogRepeatFilter::Flush(std::FILE* out) {
+  for (int i = 0; i < qty_; ++i) FlushOne(recent_[i], out);
 }
 
 // Only errors are collapsed: a report may repeat a line on purpose.

@@ -17,20 +17,27 @@ void VkLog(VkLogChannel_ channel, const char* format, ...) __attribute__((format
 void VkLogV(VkLogChannel_ channel, const char* format, va_list args);
 // Route a channel to a sink; null silences it. Returns the previous sink (tests restore it).
 VkLogSink VkLogSinkSet(VkLogChannel_ channel, VkLogSink sink);
-// The sink that writes each line to stderr. A line the same as the one before is not printed
-// again but counted; the count is printed as "<line> (repeated N times)" when another line comes
-// or at VkLogFlush, so a fault met every frame does not flood the terminal.
+// The sink that writes each line to stderr. A line the same as one of the last few distinct error
+// lines is not printed again but counted; the counts are printed as "<line> (repeated N times)"
+// when a new line comes or at VkLogFlush, so faults met every frame (one script's, or several in
+// turn) do not flood the terminal.
 void VkLogStderrSink(VkLogChannel_ channel, const char* text);
-// Prints the stderr sink's pending count, if any (the run's end calls it).
+// Prints the stderr sink's pending counts, if any (the run's end calls it).
 void VkLogFlush();
 
 // The stderr sink's collapsing of repeated lines, over any stream.
 class VkLogRepeatFilter {
  public:
+  static constexpr int kRecent = 8;  // distinct lines remembered
   void Write(const char* text, std::FILE* out);
   void Flush(std::FILE* out);
 
  private:
-  std::string last_;
-  long long repeats_ = 0;
+  struct Line {
+    std::string text;
+    long long repeats = 0;
+  };
+  void FlushOne(Line& line, std::FILE* out);
+  Line recent_[kRecent];
+  int qty_ = 0;  // lines in recent_, oldest first
 };

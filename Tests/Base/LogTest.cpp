@@ -29,11 +29,18 @@ TEST(LogTest, RepeatedLinesArePrintedOnceThenCounted) {
   };
   const Case cases[] = {
       {{"a\n", "b\n"}, true, "a\nb\n"},
-      {{"a\n", "a\n", "a\n"}, false, "a\n"},  // the count waits for a change or the end
+      {{"a\n", "a\n", "a\n"}, false, "a\n"},  // the count waits for a new line or the end
       {{"a\n", "a\n", "a\n"}, true, "a\na (repeated 2 times)\n"},
-      {{"a\n", "a\n", "b\n", "a\n"}, true, "a\na (repeated 1 times)\nb\na\n"},
-      {{"a\n", "a\n", "b\n", "b\n"}, true, "a\na (repeated 1 times)\nb\nb (repeated 1 times)\n"},
+      {{"a\n", "a\n", "b\n", "a\n"}, true, "a\na (repeated 1 times)\nb\na (repeated 1 times)\n"},
+      // Two faults met in turn every frame are each printed once.
+      {{"a\n", "b\n", "a\n", "b\n", "a\n", "b\n"},
+       true,
+       "a\nb\na (repeated 2 times)\nb (repeated 2 times)\n"},
       {{"no newline", "no newline"}, true, "no newlineno newline (repeated 1 times)\n"},
+      // Only the last 8 distinct lines are remembered: the ninth pushes the first out.
+      {{"1\n", "2\n", "3\n", "4\n", "5\n", "6\n", "7\n", "8\n", "9\n", "1\n", "9\n"},
+       true,
+       "1\n2\n3\n4\n5\n6\n7\n8\n9\n1\n9 (repeated 1 times)\n"},
   };
   for (const Case& c : cases) EXPECT_EQ(Filtered(c.lines, c.flush), c.out);
 }
