@@ -25,6 +25,8 @@ struct ViewVertex {
 struct Batch {
   RxObjSpace3DVertex* source = nullptr;  // copies, for the draw log
   ViewVertex* view = nullptr;
+  RwRzVertex* screen = nullptr;  // each vertex projected once per draw, when inside every plane
+  RwUInt8* outside = nullptr;    // per vertex, bit k: beyond clip plane k
   RwUInt32 count = 0, capacity = 0;
   RwUInt32 flags = 0;
   RwMatrix matrix;
@@ -40,6 +42,12 @@ bool Reserve(RwUInt32 n) {
   void* v = RwRealloc(gBatch.view, sizeof(ViewVertex) * n, kIm3DHint);
   if (v == nullptr) return false;
   gBatch.view = static_cast<ViewVertex*>(v);
+  void* p = RwRealloc(gBatch.screen, sizeof(RwRzVertex) * n, kIm3DHint);
+  if (p == nullptr) return false;
+  gBatch.screen = static_cast<RwRzVertex*>(p);
+  void* o = RwRealloc(gBatch.outside, n, kIm3DHint);
+  if (o == nullptr) return false;
+  gBatch.outside = static_cast<RwUInt8*>(o);
   gBatch.capacity = n;
   return true;
 }
@@ -137,6 +145,18 @@ void DrawPolygon(const RwRzContext& ctx, ViewVertex* poly, int n, RwRGBA flat) {
   for (int i = 1; i + 1 < n; ++i) RwRzTriangle(ctx, s[0], s[i], s[i + 1], flat);
 }
 
+// A triangle inside every plane needs no clipping and takes its vertices' one projection; one
+// wholly beyond a plane clips to nothing. Both give exactly what clipping would.
+void ProjectAll(const RwRzContext& ctx) {
+  const RwCamera* c = gBatch.camera;
+  for (RwUInt32 i = 0; i < gBatch.count; ++i) {
+    RwUInt8 bits = 0;
+    for (int k = 0; k < 6; ++k) bits |= RwUInt8((PlaneDistance(c, gBatch.view[i], k) >= 0.0f ? 0 : 1) << k);
+    gBatch.outside[i] = bits;
+    if (bits == 0) gBatch.screen[i] = Project(ctx, c, gBatch.view[i]);
+  }
+}
+
 void DrawSegment(const RwRzContext& ctx, ViewVertex a, ViewVertex b) {
   const RwCamera* c = gBatch.camera;
   for (int k = 0; k < 6; ++k) {
@@ -167,12 +187,22 @@ RwBool Draw(RwPrimitiveType type, const RwImVertexIndex* indices, RwInt32 count)
   if (!RwRzContextBuild(&ctx)) return FALSE;
   if ((gBatch.flags & rwIM3D_VERTEXUV) == 0) ctx.textured = false;
   auto at = [&](RwInt32 i) { return gBatch.view[indices ? indices[i] : i]; };
+  auto vertex = [&](RwInt32 i) { return indices ? RwInt32(indices[i]) : i; };
+  ProjectAll(ctx);
   RwRzAssemble(
       type, count,
       [&](RwInt32 a, RwInt32 b, RwInt32 c, RwInt32 p) {
+        RwInt32 va = vertex(a), vb = vertex(b), vc = vertex(c);
+        RwUInt8 oa = gBatch.outside[va], ob = gBatch.outside[vb], oc = gBatch.outside[vc];
+        if ((oa & ob & oc) != 0) return;
+        const ViewVertex& f = gBatch.view[vertex(p)];
+        RwRGBA flat = RwRzColour(f.r, f.g, f.b, f.a);
+        if ((oa | ob | oc) == 0) {
+          RwRzTriangle(ctx, gBatch.screen[va], gBatch.screen[vb], gBatch.screen[vc], flat);
+          return;
+        }
         ViewVertex poly[kMaxPoly] = {at(a), at(b), at(c)};
-        const ViewVertex& f = gBatch.view[indices ? indices[p] : p];
-        DrawPolygon(ctx, poly, 3, RwRzColour(f.r, f.g, f.b, f.a));
+        DrawPolygon(ctx, poly, 3, flat);
       },
       [&](RwInt32 a, RwInt32 b) { DrawSegment(ctx, at(a), at(b)); });
   return TRUE;
