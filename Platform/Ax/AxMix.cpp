@@ -82,7 +82,8 @@ bool FetchRaw(AXVPB* v, Cursor& c, int32_t* sample) {
 }
 
 // The sample at the play position, then the position moves on: after the end address (played
-// too) to the loop address, or the voice stops.
+// too) to the loop address, or the voice stops. Loops are seamless; a one-shot stops with its
+// last two fetched samples still in the interpolator (62 microseconds of tail not heard).
 int32_t Fetch(AXVPB* v, Cursor& c) {
   int32_t s = 0;
   if (!FetchRaw(v, c, &s) || v->pb.state == AX_PB_STATE_STOP) return 0;
