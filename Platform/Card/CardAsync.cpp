@@ -124,7 +124,7 @@ bool CutApply(int32_t chan, CardSlot_* s) {
   }
   if (op.cutFromFile) {
     VkLog(VK_LOG_ERROR, "card: power cut in slot %d after %u sectors; the run ends\n", chan, s->op.done);
-    std::_Exit(3);
+    std::_Exit(1);  // a failure ended the run
   }
   s->dead = true;
   s->mounted = false;

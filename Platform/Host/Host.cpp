@@ -137,7 +137,9 @@ const OptionDesc kOptions[] = {
      "folder of the memory cards slot0.card and slot1.card (default: card, made when needed)",
      SetText<&HostOptions::cardDir>, nullptr},
     {"--card-faults", "FILE",
-     "control file of injected card faults (line syntax in Platform/Card/CardHost.h)",
+     "control file of injected card faults, applied once per change: lines 'pull|insert|sound|broken|"
+     "encoding|device|clear SLOT', 'full|dirfull SLOT 0|1', 'busy SLOT CALLS', 'ioerror SLOT NTH', "
+     "'cutpull|cutpower SLOT SECTORS' (a power cut ends the run)",
      SetText<&HostOptions::cardFaults>, nullptr},
     {"--audio-out", "FILE", "write the mixed audio as a 16-bit 32000-Hz stereo WAV file",
      SetText<&HostOptions::audioOut>, CheckWritableFile},

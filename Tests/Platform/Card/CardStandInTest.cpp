@@ -310,7 +310,7 @@ TEST_F(CardStandInTest, APowerCutFromTheControlFileEndsTheRun) {
         Wait(0);
         std::exit(0);
       },
-      ::testing::ExitedWithCode(3), "power cut in slot 0 after 1 sectors");
+      ::testing::ExitedWithCode(1), "power cut in slot 0 after 1 sectors");
   std::vector<char> image = Bytes(Slot(0));
   ASSERT_EQ(image.size(), 4u * 16 * kSector);
   EXPECT_EQ(image[kSector], 0x42);
