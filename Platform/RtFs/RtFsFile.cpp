@@ -10,7 +10,24 @@ void DiscError(RtFileSystem* fs, RwInt32 code) {
   if (fs->errorCallBack != nullptr) fs->errorCallBack(code);
 }
 
+// From memory: the bytes past the position, a buffer at a time, as a host file would give them.
+size_t MemoryRead(RtFsFile* f) {
+  const std::vector<RwUInt8>& bytes = *f->memory;
+  size_t left =
+      f->hostPos < static_cast<long>(bytes.size()) ? bytes.size() - static_cast<size_t>(f->hostPos) : 0;
+  size_t n = left < f->fs->fileBufferSize ? left : f->fs->fileBufferSize;
+  if (n != 0) std::memcpy(f->buffer, bytes.data() + f->hostPos, n);
+  return n;
+}
+
 bool Refill(RtFsFile* f) {
+  if (f->memory != nullptr) {
+    size_t got = MemoryRead(f);
+    f->hostPos += static_cast<long>(got);
+    f->bufferPos = 0;
+    f->bufferFill = static_cast<RwUInt32>(got);
+    return got != 0;
+  }
   size_t got = std::fread(f->buffer, 1, f->fs->fileBufferSize, f->host);
   f->hostPos += static_cast<long>(got);
   f->bufferPos = 0;
@@ -73,7 +90,7 @@ RwInt32 RtFsSeek(RtFsFile* f, long offset, RwInt32 whence) {
     f->bufferPos = static_cast<RwUInt32>(target - bufferStart);
     return 0;
   }
-  if (std::fseek(f->host, target, SEEK_SET) != 0) return -1;
+  if (f->memory == nullptr && std::fseek(f->host, target, SEEK_SET) != 0) return -1;
   f->hostPos = target;
   f->bufferFill = f->bufferPos = 0;
   return 0;

@@ -1,6 +1,7 @@
 // The disc file system over a host folder: making it, its status, opening and closing files.
 #include <sys/stat.h>
 
+#include <cctype>
 #include <new>
 
 #include "Platform/Host/Host.h"
@@ -10,6 +11,7 @@
 namespace {
 
 std::string gRootOverride;
+const RtFsMemoryDisc* gMemoryDisc = nullptr;
 
 std::string RootFolder() {
   if (!gRootOverride.empty()) return gRootOverride;
@@ -31,9 +33,16 @@ bool HostPath(RtFileSystem* fs, const char* name, std::string* path) {
   return fs != nullptr && name != nullptr && RtFsLookup(fs->root, name, path) && IsRegularFile(*path);
 }
 
+const std::vector<RwUInt8>* MemoryFile(const RtFileSystem* fs, const char* name) {
+  if (fs == nullptr || name == nullptr) return nullptr;
+  std::string key = RtFsMemoryName(name);
+  auto it = key.empty() ? fs->memory->files.end() : fs->memory->files.find(key);
+  return it != fs->memory->files.end() ? &it->second : nullptr;
+}
+
 RtFsFile* FreeSlot(RtFileSystem* fs) {
   for (RtFsFile& f : fs->files) {
-    if (f.host == nullptr) return &f;
+    if (!RtFsFileOpenIs(f)) return &f;
   }
   return nullptr;
 }
@@ -44,10 +53,42 @@ long HostSize(std::FILE* f) {
   return std::fseek(f, 0, SEEK_SET) == 0 ? size : -1;
 }
 
+RtFsFile* OpenInMemory(RtFileSystem* fs, RtFsFile* slot, const char* name) {
+  const std::vector<RwUInt8>* bytes = MemoryFile(fs, name);
+  if (bytes == nullptr) return nullptr;
+  slot->memory = bytes;
+  slot->size = static_cast<long>(bytes->size());
+  slot->hostPos = 0;
+  slot->bufferFill = slot->bufferPos = 0;
+  return slot;
+}
+
 }  // namespace
 
 void RtFsHostRootSet(const char* dir) {
   gRootOverride = dir != nullptr ? dir : "";
+}
+
+void RtFsHostMemoryDiscSet(const RtFsMemoryDisc* disc) {
+  gMemoryDisc = disc;
+}
+
+std::string RtFsMemoryName(const char* name) {
+  std::string key, part;
+  auto flush = [&] {
+    if (part == "..") return false;
+    if (!part.empty() && part != ".") key += (key.empty() ? "" : "/") + part;
+    part.clear();
+    return true;
+  };
+  for (const char* p = name; *p != 0; ++p) {
+    if (*p == '/' || *p == '\\') {
+      if (!flush()) return "";
+    } else {
+      part += static_cast<char>(std::tolower(static_cast<unsigned char>(*p)));
+    }
+  }
+  return flush() ? key : "";
 }
 
 RtFileSystem* RtGcnDVDFSystemInit(RwInt32 maxNbOpenFiles, RwUInt8* buffer, RwUInt32 fileBufferSize,
@@ -55,10 +96,11 @@ RtFileSystem* RtGcnDVDFSystemInit(RwInt32 maxNbOpenFiles, RwUInt8* buffer, RwUIn
                                   RtGcnDVDErrorCallBack errorCallBack) {
   if (maxNbOpenFiles < 1 || maxNbOpenFiles > 64 || buffer == nullptr || fileBufferSize == 0) return nullptr;
   std::string root = RootFolder();
-  if (!IsFolder(root)) return nullptr;
+  if (gMemoryDisc == nullptr && !IsFolder(root)) return nullptr;
   RtFileSystem* fs = new (std::nothrow) RtFileSystem;
   if (fs == nullptr) return nullptr;
   fs->root = root;
+  fs->memory = gMemoryDisc;
   fs->deviceName = deviceName != nullptr ? deviceName : "";
   fs->name = fileSystemName != nullptr ? fileSystemName : "";
   fs->errorCallBack = errorCallBack;
@@ -79,6 +121,7 @@ RtFileSystemStatus RtFileSystemGetStatus(RtFileSystem* fs) {
 }
 
 bool RtFsExist(RtFileSystem* fs, const char* name) {
+  if (fs != nullptr && fs->memory != nullptr) return MemoryFile(fs, name) != nullptr;
   std::string path;
   return HostPath(fs, name, &path);
 }
@@ -87,6 +130,7 @@ RtFsFile* RtFsOpen(RtFileSystem* fs, const char* name) {
   RtFsFaultPoll();
   std::string path;
   RtFsFile* slot = fs != nullptr ? FreeSlot(fs) : nullptr;
+  if (slot != nullptr && fs->memory != nullptr) return OpenInMemory(fs, slot, name);
   if (slot == nullptr || !HostPath(fs, name, &path)) return nullptr;
   std::FILE* host = std::fopen(path.c_str(), "rb");
   if (host == nullptr) return nullptr;
@@ -103,13 +147,14 @@ RtFsFile* RtFsOpen(RtFileSystem* fs, const char* name) {
 }
 
 void RtFsCloseFile(RtFsFile* file) {
-  std::fclose(file->host);
+  if (file->host != nullptr) std::fclose(file->host);
   file->host = nullptr;
+  file->memory = nullptr;
 }
 
 void RtFsDestroy(RtFileSystem* fs) {
   for (RtFsFile& f : fs->files) {
-    if (f.host != nullptr) RtFsCloseFile(&f);
+    if (RtFsFileOpenIs(f)) RtFsCloseFile(&f);
   }
   delete fs;
 }

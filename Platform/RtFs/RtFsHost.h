@@ -1,13 +1,28 @@
 // Host controls of the disc stand-in: which folder plays the disc, and injected disc faults.
 #pragma once
 
+#include <map>
 #include <string>
+#include <vector>
 
 #include "Platform/Rw/RwTypes.h"
 
 // The folder that plays the disc for file systems made after this call; null or "" falls back to
 // the host option's disc folder, then to the current directory.
 void RtFsHostRootSet(const char* dir);
+
+// A disc held in memory, for runs that must touch no host files (the loader's fuzz target): one
+// image of the whole folder, file names as the disc spells them ('/' or '\' between parts),
+// matched ignoring case as on a host folder.
+struct RtFsMemoryDisc {
+  std::map<std::string, std::vector<RwUInt8>> files;  // keyed by RtFsMemoryName
+};
+// The key a disc name has in a memory disc: lower case, parts joined by '/', "." parts dropped;
+// "" for a name that climbs above the root or names nothing.
+std::string RtFsMemoryName(const char* name);
+// File systems made after this call play the memory disc (null: the folder again). The image must
+// outlive them; its files may change between reads but not while one of them is open.
+void RtFsHostMemoryDiscSet(const RtFsMemoryDisc* disc);
 
 // Force the status every disc file system reports; 0 gives back the natural one (READY).
 void RtFsHostStatusSet(RwInt32 status);

@@ -6,18 +6,20 @@
 #include <vector>
 
 #include "Platform/RtFs/RtFs.h"
+#include "Platform/RtFs/RtFsHost.h"
 
 // Disc error codes the stand-in meets on its own (the rest arrive through fault injection).
 constexpr RwInt32 kRtFsErrorBadDisk = 6;
 
 struct RtFsFile {
   RtFileSystem* fs = nullptr;
-  std::FILE* host = nullptr;  // null while the slot is free
-  RwUInt8* buffer = nullptr;  // this file's slice of the caller's read buffer
-  RwUInt32 bufferFill = 0;    // valid bytes in buffer
-  RwUInt32 bufferPos = 0;     // next unread byte in buffer
-  long hostPos = 0;           // host file position just past the buffered bytes
-  long size = 0;              // bytes in the file
+  std::FILE* host = nullptr;                     // null while the slot is free
+  RwUInt8* buffer = nullptr;                     // this file's slice of the caller's read buffer
+  RwUInt32 bufferFill = 0;                       // valid bytes in buffer
+  RwUInt32 bufferPos = 0;                        // next unread byte in buffer
+  const std::vector<RwUInt8>* memory = nullptr;  // the file's bytes when a memory disc plays
+  long hostPos = 0;                              // host file position just past the buffered bytes
+  long size = 0;                                 // bytes in the file
 };
 
 struct RtFileSystem {
@@ -26,8 +28,13 @@ struct RtFileSystem {
   std::string name;
   RtGcnDVDErrorCallBack errorCallBack = nullptr;
   RwUInt32 fileBufferSize = 0;
-  std::vector<RtFsFile> files;  // one slot per file that may be open at once
+  std::vector<RtFsFile> files;             // one slot per file that may be open at once
+  const RtFsMemoryDisc* memory = nullptr;  // plays instead of root when set
 };
+
+inline bool RtFsFileOpenIs(const RtFsFile& f) {
+  return f.host != nullptr || f.memory != nullptr;
+}
 
 // ---- lookup: a disc name to a host path, ignoring case, either separator
 bool RtFsLookup(const std::string& root, const char* name, std::string* hostPath);

@@ -82,7 +82,7 @@ RtFileSystem* RtFsManagerResolve(const char* name, const char** rest) {
 RtFsFile* RtFsManagerFileFind(void* fp) {
   for (RtFileSystem* fs : gManager.systems) {
     for (RtFsFile& f : fs->files) {
-      if (&f == fp) return f.host != nullptr ? &f : nullptr;
+      if (&f == fp) return RtFsFileOpenIs(f) ? &f : nullptr;
     }
   }
   return nullptr;

@@ -1,4 +1,5 @@
-// The disc stand-in: name lookup, the manager, buffered reads, injected disc errors, file streams.
+// The disc stand-in: name lookup, the manager, buffered reads, injected disc errors, file streams,
+// a disc held in memory.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -65,6 +66,7 @@ class RtFsTest : public ::testing::Test {
     RtFsHostFaultsClear();
     RtFsHostControlFileSet(nullptr);
     RtFsHostRootSet(nullptr);
+    RtFsHostMemoryDiscSet(nullptr);
     fs::remove_all(root_);
   }
 
@@ -363,6 +365,67 @@ TEST_F(RtFsTest, StreamOverAnOpenFileLeavesItOpen) {
   EXPECT_EQ(RwStreamRead(s, buf, 5), 5u);
   EXPECT_TRUE(RwStreamClose(s, nullptr));
   EXPECT_EQ(RwFclose(f), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The same disc held in memory: names, reads across small buffers, seeks and injected errors
+// behave as on the folder, and the folder is not looked at (it does not even exist here).
+TEST_F(RtFsTest, MemoryDiscPlaysLikeTheFolder) {
+  RtFsMemoryDisc image;
+  auto put = [&](const char* name, const std::string& bytes) {
+    image.files[RtFsMemoryName(name)].assign(bytes.begin(), bytes.end());
+  };
+  put("Obj/1/2/3/1234.obj", "in memory");
+  put("GCN\\0a1b.MED", "movie");
+  put("PATH.DAT", Pattern(5000));
+  RtFsHostMemoryDiscSet(&image);
+  fs::remove_all(disc_);
+  Boot(16);
+  struct Case {
+    const char* name;
+    const char* content;
+  } cases[] = {
+      {"obj/1/2/3/1234.OBJ", "in memory"},
+      {"OBJ\\1\\2\\3\\1234.obj", "in memory"},
+      {"./obj//1/2/3/1234.OBJ", "in memory"},
+      {"gcn/0a1b.med", "movie"},
+      {"obj/../../outside.dat", "<none>"},
+      {"obj", "<none>"},
+      {"", "<none>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(ReadAll(c.name), c.content);
+    EXPECT_EQ(RwFexist(c.name), std::string(c.content) != "<none>");
+  }
+  const std::string want = Pattern(5000);
+  void* f = RwFopen("path.dat", "rb");
+  ASSERT_NE(f, nullptr);
+  std::string got(100, '\0');
+  EXPECT_EQ(RwFread(got.data(), 1, 100, f), 100u);
+  EXPECT_EQ(RwFseek(f, -50, SEEK_CUR), 0);
+  EXPECT_EQ(RwFread(got.data(), 10, 10, f), 10u);
+  EXPECT_EQ(got, want.substr(50, 100));
+  EXPECT_EQ(RwFseek(f, -10, SEEK_END), 0);
+  EXPECT_EQ(RwFread(got.data(), 1, 100, f), 10u);
+  EXPECT_EQ(got.substr(0, 10), want.substr(4990));
+  RtFsHostReadErrorSet(5, 1);
+  EXPECT_EQ(RwFseek(f, 0, SEEK_SET), 0);
+  EXPECT_EQ(RwFread(got.data(), 1, 10, f), 0u);
+  EXPECT_EQ(gErrors, std::vector<RwInt32>{5});
+  EXPECT_EQ(RwFread(got.data(), 1, 10, f), 10u);
+  EXPECT_EQ(RwFclose(f), 0);
+  RtFsHostMemoryDiscSet(nullptr);
+}
+
+TEST(RtFsMemoryName, DiscNamesToKeys) {
+  EXPECT_EQ(RtFsMemoryName("GCN\\0A1B.Med"), "gcn/0a1b.med");
+  EXPECT_EQ(RtFsMemoryName("/./a//b/"), "a/b");
+  EXPECT_EQ(RtFsMemoryName("a/../b"), "");
+  EXPECT_EQ(RtFsMemoryName(""), "");
 }
 
 }  // namespace

@@ -1,17 +1,18 @@
-// Fuzz target: random member files through the file loader and the embedded-member loader.
-#include <stdlib.h>
+// Fuzz target: random member files through the file loader (from a disc held in memory) and the
+// embedded-member loader.
+#include <string.h>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwStream.h"
 #include "Base/BeReader.h"
 #include "Source/Shell/Shell.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldLocal.h"
 
@@ -38,7 +39,8 @@ uint32_t FuzzMemberCb(RwStream* stream) {
   uint8_t skip[4096];
   if (payload != 0 && !WorldSysStreamRead(stream, skip, payload)) return 0;
   if (guid != 0 && guid < VKE_GUID_LIMIT && VkiWorldMbrGet(guid) == nullptr) {
-    auto* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkeObjHdrRec_)));
+    // Room for a placed member's head: modules 1 and 50 place theirs, and the loader syncs it.
+    auto* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkePlacedHeadRec_)));
     hdr->guidObj = guid;
     hdr->module = static_cast<uint8_t>(VkiWorldMbrCurModuleGet());
     VkiWorldMbrSet(hdr);
@@ -63,7 +65,8 @@ uint32_t FuzzPackageCb(RwStream* stream) {
   return consumed != 0 ? 4 + consumed : 0;
 }
 
-std::string gDir;
+// The disc is an image in memory: an input costs no host files, only the loads themselves.
+RtFsMemoryDisc gDisc;
 
 void FuzzInstall() {
   const VkiWorldMbrIoRec_ member = {FuzzMemberCb, FuzzUnload};
@@ -77,32 +80,23 @@ void FuzzInstall() {
 }
 
 void FuzzBoot() {
-  char tmpl[] = "/tmp/worldfuzzXXXXXX";
-  if (mkdtemp(tmpl) == nullptr) std::abort();
-  gDir = tmpl;
-  std::atexit([] { std::filesystem::remove_all(gDir); });
-  RtFsHostRootSet(gDir.c_str());
+  RtFsHostMemoryDiscSet(&gDisc);
   VkeShellPlatformIdSet(4);
   VkiWorldModuleBoot();
   FuzzInstall();
 }
 
-// The input is cut into up to four member files at each "\n--\n".
-void FuzzWriteFiles(const uint8_t* data, size_t size) {
+// The input is cut into the four member files at each "\n--\n" (the last ones may be empty).
+void FuzzDiscFill(const uint8_t* data, size_t size) {
   static const char kCut[] = "\n--\n";
   size_t start = 0;
   for (uint32_t guid = 1; guid <= kFuzzFiles; ++guid) {
     char path[20];
     WorldMbrPathMake(guid, path);
-    std::filesystem::path p = std::filesystem::path(gDir) / path;
-    std::filesystem::create_directories(p.parent_path());
     const void* cut = start < size ? memmem(data + start, size - start, kCut, 4) : nullptr;
     size_t end = cut != nullptr ? static_cast<size_t>(static_cast<const uint8_t*>(cut) - data) : size;
     if (start > size) end = start = size;
-    if (FILE* f = std::fopen(p.c_str(), "wb")) {
-      std::fwrite(data + start, 1, end - start, f);
-      std::fclose(f);
-    }
+    gDisc.files[RtFsMemoryName(path)].assign(data + start, data + end);
     start = end + 4;
   }
 }
@@ -120,7 +114,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static bool booted = false;
   if (!booted) FuzzBoot();
   booted = true;
-  FuzzWriteFiles(data, size);
+  FuzzDiscFill(data, size);
   VkeShellModeSet(SHELL_MODE_RUN);
   VkeWorldMbrLoad(1);
   VkeShellModeSet(SHELL_MODE_RUN);

@@ -1,65 +1,29 @@
 // A bounded random driver for the loader fuzz target where libFuzzer is not available: mutates
-// well-formed member files with a fixed-seed generator.
+// well-formed member files with a fixed-seed generator. "--seeds DIR [COUNT]" writes a corpus of
+// unmutated seeds instead.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <vector>
 
-#include "Tools/MbrWriter/MbrWriter.h"
+#include "Tests/Source/World/WorldLoadFuzzSeed.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
-namespace {
-
-// A file with a reference list (to members 2 to 4), a ref-set record, and a member record for
-// `guid`.
-MbrData SeedFile(uint32_t guid, std::mt19937* rng) {
-  MbrMember m(19);
-  m.RefList({static_cast<uint32_t>(2 + (*rng)() % 3), 0});
-  m.Record(8).U32(static_cast<uint32_t>((*rng)() % 3)).U32(static_cast<uint32_t>(1 + (*rng)() % 5));
-  m.Record(19).U32(guid).U32(3).U8(1).U8(2).U8(3);
-  return m.Bytes();
-}
-
-std::vector<uint8_t> Seed(std::mt19937* rng) {
-  std::vector<uint8_t> input;
-  for (uint32_t guid = 1; guid <= 4; ++guid) {
-    MbrData f = SeedFile(guid, rng);
-    input.insert(input.end(), f.begin(), f.end());
-    if (guid < 4) input.insert(input.end(), {'\n', '-', '-', '\n'});
-  }
-  return input;
-}
-
-void Mutate(std::vector<uint8_t>* in, std::mt19937* rng) {
-  int edits = 1 + static_cast<int>((*rng)() % 8);
-  for (int i = 0; i < edits && !in->empty(); ++i) {
-    size_t at = (*rng)() % in->size();
-    switch ((*rng)() % 4) {
-      case 0:
-        (*in)[at] = static_cast<uint8_t>((*rng)());
-        break;
-      case 1:
-        (*in)[at] ^= static_cast<uint8_t>(1u << ((*rng)() % 8));
-        break;
-      case 2:
-        in->erase(in->begin() + static_cast<long>(at));
-        break;
-      default:
-        in->insert(in->begin() + static_cast<long>(at), static_cast<uint8_t>((*rng)()));
-        break;
-    }
-  }
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
+  if (argc > 2 && std::strcmp(argv[1], "--seeds") == 0) {
+    int count = argc > 3 ? std::atoi(argv[3]) : 64;
+    if (WorldFuzzSeedsWrite(argv[2], count)) return 0;
+    std::fprintf(stderr, "cannot write the seeds to %s\n", argv[2]);
+    return 1;
+  }
   long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 2000;
   std::mt19937 rng(0x5eed);
   for (long i = 0; i < runs; ++i) {
-    std::vector<uint8_t> input = Seed(&rng);
-    Mutate(&input, &rng);
+    std::vector<uint8_t> input = WorldFuzzSeed(&rng);
+    WorldFuzzMutate(&input, &rng);
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
   return 0;
