@@ -23,6 +23,8 @@
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Spline/Spline.h"
 #include "Source/Sprite2d/Sprite2d.h"
+#include "Source/Ui/Ui.h"
+#include "Source/Ui/UiLocal.h"
 #include "Source/UiSkin/UiSkin.h"
 #include "Source/UiSkin/UiSkinLocal.h"
 #include "Source/World/World.h"
@@ -50,9 +52,11 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiCardModuleBoot();
   VkiUiSkinModuleBoot();
   VkiAudioModuleBoot();
+  VkiUiModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
-                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u, 0x140u, 0x141u}) {
+                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u, 0x140u, 0x141u,
+                        0x131u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -102,6 +106,9 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(tone.waveRec.loopReleaseEnd, 3199u);
   EXPECT_EQ(tone.waveRec.envRelRate, 14);
   EXPECT_EQ(tone.falloffEnd, 50);
+  EXPECT_EQ(UiGet(0x131)->renderList[0], 1);
+  EXPECT_EQ(UiGet(0x131)->objList[1]->id, 7);
+  EXPECT_EQ(reinterpret_cast<UiButton_*>(UiGet(0x131)->objList[1])->pad, 4.0f);
   VkiWorldMbrDestroyAll();
   VkiAudioModuleQuit();
   VkiScriptShellQuit();
