@@ -3,11 +3,23 @@
 #include "Source/Ui/Ui.h"
 
 #include "Source/Script/ScriptCallOut.h"
-#include "Source/Ui/UiExtern.h"
+#include "Source/Audio/Audio.h"
 #include "Source/Ui/UiLocal.h"
 #include "Source/World/World.h"
 
 UiGlobalsRec_ uiGlobals = {{}, {}, {}, 0.0f, 0.0f, 1.0f, 0};
+
+namespace {
+
+UiSoundPlayFn gSoundPlay = VkeAudioSoundPlay;
+
+}  // namespace
+
+UiSoundPlayFn UiSoundPlaySet(UiSoundPlayFn fn) {
+  UiSoundPlayFn old = gSoundPlay;
+  gSoundPlay = fn != nullptr ? fn : VkeAudioSoundPlay;
+  return old;
+}
 
 void UiLoadCallbacksInstall();
 
@@ -60,7 +72,7 @@ void UiFireEvent(UiRec_* uiPtr, const UiObj_* currentObjPtr, int32_t param1, int
 
 void UiSoundPlay(const UiRec_* ui, int32_t soundId) {
   const uint32_t sound = UiRefGet(ui, soundId);
-  if (sound != 0) VkeAudioSoundPlay(sound, uiGlobals.globalVolume, 0.0f, 0.0f);
+  if (sound != 0) gSoundPlay(sound, uiGlobals.globalVolume, 0.0f, 0.0f);
 }
 
 // The entry is set through the list in force, which takes a reference and loads the skin now.

@@ -188,6 +188,9 @@ UiCtrlProc_ UiProcGet(int32_t type);
 uint32_t UiRefGet(const UiRec_* ui, int32_t index);
 void UiFireEvent(UiRec_* uiPtr, const UiObj_* currentObjPtr, int32_t param1, int32_t param2);
 void UiSoundPlay(const UiRec_* ui, int32_t soundId);
+// What plays the sounds (the audio module's flat play; tests put a recorder in); null restores it.
+using UiSoundPlayFn = int32_t (*)(uint32_t guid, float volume, float pitch, float pan);
+UiSoundPlayFn UiSoundPlaySet(UiSoundPlayFn fn);
 // While the form loads: an empty skin slot gets the default of its default slot.
 void UiInitDefaultSkin(int32_t skinId, int32_t slot);
 float CalcScreenLeft(const UiObj_* obj, const UiRec_* ui);

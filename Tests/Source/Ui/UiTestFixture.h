@@ -10,6 +10,7 @@
 
 #include "Lua/lua.h"
 #include "Platform/Rw/RwDrawLog.h"
+#include "Platform/Rw/RwIm2D.h"
 #include "Platform/Rw/RwMemory.h"
 #include "Platform/Rw/RwPng.h"
 #include "Platform/Rw/RwRenderState.h"
@@ -19,18 +20,19 @@
 #include "Source/Map/Map.h"
 #include "Source/RenderState/RenderState.h"
 #include "Source/Rtti/Rtti.h"
+#include "Source/Script/ScriptCallIn.h"
 #include "Source/Script/Script.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Shell/ShellMemLocal.h"
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Text/Text.h"
 #include "Source/Ui/Ui.h"
-#include "Source/Ui/UiExtern.h"
 #include "Source/Ui/UiLocal.h"
 #include "Source/UiSkin/UiSkin.h"
 #include "Source/World/World.h"
 #include "Tests/Source/Input/InputTestFixture.h"
 #include "Tests/Source/Map/MapTestPass.h"
+#include "Tests/Support/LuaChunk.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCore.h"
 #include "Tools/MbrWriter/MbrMap.h"
@@ -103,7 +105,10 @@ class UiFixture : public ::testing::Test {
     uiGlobals.skinDefaults = {};
     uiGlobals.globalVolume = 1.0f;
     Sounds().clear();
-    UiExternSoundTraceSet([](uint32_t g, float v, float p, float n) { Sounds().push_back({g, v, p, n}); });
+    UiSoundPlaySet([](uint32_t g, float v, float p, float n) {
+      Sounds().push_back({g, v, p, n});
+      return -1;
+    });
     LoadBase();
     RwHostDrawLogClear();
     RwHostDrawLogEnable(TRUE);
@@ -111,7 +116,7 @@ class UiFixture : public ::testing::Test {
   void TearDown() override {
     RwHostDrawLogEnable(FALSE);
     RwHostDrawLogClear();
-    UiExternSoundTraceSet(nullptr);
+    UiSoundPlaySet(nullptr);
     VkiClockFrameTimeGetCallbackSet(nullptr);
     VkiWorldMbrDestroyAll();
     VkiScriptShellQuit();
@@ -191,7 +196,8 @@ class UiFixture : public ::testing::Test {
     MbrRttiRecord(sound, kSound, -1);
     Put(kSound, sound);
     const std::string entry =
-        "calls = {} function f0702(id, a, b) table.insert(calls, {id, a, b}) if onCall then onCall(id, a, b) "
+        "calls = {} function f0702(id, a, b) local k = 1 while calls[k] do k = k + 1 end calls[k] = {id, a, "
+        "b} if onCall then onCall(id, a, b) "
         "end end";
     MbrMember s(VKE_MODULE_ID_SCRIPT);
     s.Record(VKE_MODULE_ID_SCRIPT)
