@@ -35,6 +35,7 @@
 #include "Tests/Support/LuaChunk.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCore.h"
+#include "Tools/MbrWriter/MbrFont.h"
 #include "Tools/MbrWriter/MbrMap.h"
 #include "Tools/MbrWriter/MbrRenderState.h"
 #include "Tools/MbrWriter/MbrText.h"
