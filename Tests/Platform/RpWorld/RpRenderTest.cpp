@@ -440,3 +440,67 @@ TEST_F(RpRenderTest, GoldenLevelOfDetailSwitch) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dual texture: a second pass with the effect's texture and blend codes; UV transforms move the
+// coordinates by (u, v, 0) x M; the states in force come back afterwards.
+TEST_F(RpRenderTest, EffectsDrawASecondPassAndTransformCoordinates) {
+  Textures({{"base", {255, 255, 255, 255}}, {"dual", {0, 0, 255, 255}}});
+  Stage(16, 6);
+  MbrRwClump cube = MbrRwCube("base");
+  cube.geometries[0].materials[0].effects = 6;
+  cube.geometries[0].materials[0].dualTexture = "dual";
+  cube.geometries[0].materials[0].dualSrc = rwBLENDDESTCOLOR;
+  cube.geometries[0].materials[0].dualDst = rwBLENDZERO;
+  RpClump* c = ReadClump(MbrRwClumpChunk(cube));
+  ASSERT_NE(c, nullptr);
+  RpMaterial* m = FirstAtomic(c)->geometry->materials[0];
+  RwMatrix* shift = RwMatrixCreate();
+  RwV3d by = {0.25f, 0.5f, 0};
+  RwMatrixTranslate(shift, &by, rwCOMBINEREPLACE);
+  ASSERT_NE(RpMatFXMaterialSetUVTransformMatrices(m, shift, nullptr), nullptr);
+  RwHostDrawLogEnable(TRUE);
+  Begin();
+  RpClumpRender(c);
+  End();
+  ASSERT_EQ(RwHostDrawLogCount(), 2);
+  const RwDrawLogEntry* base = RwHostDrawLogGet(0);
+  const RwDrawLogEntry* dual = RwHostDrawLogGet(1);
+  const RwTexCoords uv0 = FirstAtomic(c)->geometry->texCoords[0][FirstAtomic(c)->geometry->triangles[0].vertIndex[0]];
+  EXPECT_EQ(base->vertices[0].u, uv0.u + 0.25f);
+  EXPECT_EQ(base->vertices[0].v, uv0.v + 0.5f);
+  EXPECT_EQ(dual->vertices[0].u, uv0.u);  // no dual matrix given
+  EXPECT_EQ(dual->raster, RwRasterGetHandle(RwTextureGetRaster(RwTexDictionaryFindNamedTexture(dict_, "dual"))));
+  EXPECT_EQ(dual->states[rwRENDERSTATESRCBLEND], RwUInt32(rwBLENDDESTCOLOR));
+  EXPECT_EQ(dual->states[rwRENDERSTATEDESTBLEND], RwUInt32(rwBLENDZERO));
+  EXPECT_EQ(dual->states[rwRENDERSTATEZWRITEENABLE], 0u);
+  RwUInt32 src = 0;
+  RwRenderStateGet(rwRENDERSTATESRCBLEND, &src);
+  EXPECT_EQ(src, RwUInt32(rwBLENDSRCALPHA));
+  RpMatFXMaterialSetEffects(m, rpMATFXEFFECTDUAL);
+  EXPECT_EQ(RpMatFXMaterialSetUVTransformMatrices(m, shift, nullptr), nullptr);  // not a UV effect
+  RpClumpDestroy(c);
+  RwMatrixDestroy(shift);
+}
+
+// A translucent material turns vertex alpha on for its draw only.
+TEST_F(RpRenderTest, TranslucentMaterialsBlendForTheirDrawOnly) {
+  Stage(16, 6);
+  RpClump* c = ReadClump(MbrRwClumpChunk(MbrRwCube("")));
+  RwRGBA half = {255, 255, 255, 128};
+  RpMaterialSetColor(FirstAtomic(c)->geometry->materials[0], &half);
+  RwHostDrawLogEnable(TRUE);
+  Begin();
+  RpClumpRender(c);
+  End();
+  ASSERT_EQ(RwHostDrawLogCount(), 1);
+  EXPECT_EQ(RwHostDrawLogGet(0)->states[rwRENDERSTATEVERTEXALPHAENABLE], 1u);
+  EXPECT_EQ(RwHostDrawLogGet(0)->vertices[0].color.alpha, 128);
+  RwUInt32 alpha = 1;
+  RwRenderStateGet(rwRENDERSTATEVERTEXALPHAENABLE, &alpha);
+  EXPECT_EQ(alpha, 0u);
+  RpClumpDestroy(c);
+}
+
+}  // namespace

@@ -1,10 +1,13 @@
 // The world and what is placed in it, lights, clumps, atomics, materials and clones.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "Platform/Rw/RwCamera.h"
 #include "Platform/Rw/RwHostFail.h"
+#include "Platform/Rw/RwMemory.h"
 #include "RpSceneTest.h"
 
 namespace {
@@ -228,6 +231,58 @@ TEST_F(RpWorldTest, ClumpDestroyLeavesAHierarchyDestroyedFirst) {
   EXPECT_EQ(RpSkinAtomicGetHAnimHierarchy(FirstAtomic(arm)), nullptr);
   EXPECT_EQ(RpHAnimFrameGetHierarchy(RpClumpGetFrame(arm)->child), nullptr);
   EXPECT_TRUE(RpClumpDestroy(arm));
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<RwUInt32>& Hints() {
+  static std::vector<RwUInt32> hints;
+  return hints;
+}
+
+// Every allocation of a clump read names its object kind (a chunk id) and an object lifetime, or
+// a function lifetime for scratch, so the engine heap can route them.
+TEST_F(RpWorldTest, AllocationsCarryTheirChunkIdAndLifetime) {
+  MbrData bytes = MbrRwClumpChunk(MbrRwArm());
+  RwMemoryFunctions saved = *RwOsGetMemoryInterface();
+  RwOsGetMemoryInterface()->rwmalloc = [](size_t n, RwUInt32 hint) {
+    Hints().push_back(hint);
+    return std::malloc(n);
+  };
+  RwOsGetMemoryInterface()->rwcalloc = [](size_t n, size_t s, RwUInt32 hint) {
+    Hints().push_back(hint);
+    return std::calloc(n, s);
+  };
+  RwOsGetMemoryInterface()->rwrealloc = [](void* p, size_t n, RwUInt32 hint) {
+    Hints().push_back(hint);
+    return std::realloc(p, n);
+  };
+  RpClump* c = ReadClump(bytes);
+  *RwOsGetMemoryInterface() = saved;
+  ASSERT_NE(c, nullptr);
+  std::vector<RwUInt32> kinds;
+  for (RwUInt32 h : Hints()) {
+    RwUInt32 duration = h & rwMEMHINTDUR_MASK;
+    EXPECT_TRUE(duration == rwMEMHINTDUR_EVENT || duration == rwMEMHINTDUR_FUNCTION) << std::hex << h;
+    if (duration == rwMEMHINTDUR_EVENT) kinds.push_back(h & rwMEMHINT_OBJECT_MASK);
+  }
+  for (RwUInt32 kind : {0x0Eu, 0x0Fu, 0x07u, 0x10u, 0x14u, 0x116u, 0x11Eu}) {
+    EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << std::hex << kind;
+  }
+  RpClumpDestroy(c);
+}
+
+TEST_F(RpWorldTest, ASkinIsPosedOnlyByAHierarchyWithItsBones) {
+  RpClump* arm = ReadClump(MbrRwClumpChunk(MbrRwArm()));
+  ASSERT_NE(arm, nullptr);
+  RwInt32 ids[2] = {1, 2};
+  RpHAnimHierarchy* small = RpHAnimHierarchyCreate(2, nullptr, ids, 0, 36);
+  EXPECT_EQ(RpSkinAtomicSetHAnimHierarchy(FirstAtomic(arm), small), nullptr);
+  EXPECT_EQ(RpSkinAtomicGetHAnimHierarchy(FirstAtomic(arm)), nullptr);
+  RpHAnimHierarchyDestroy(small);
+  RpClumpDestroy(arm);
 }
 
 }  // namespace
