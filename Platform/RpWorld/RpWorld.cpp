@@ -115,6 +115,29 @@ bool RpWorldPluginRegister() {
   return RpWorldCameraPluginEnsure();
 }
 
+bool RpSkinPluginRegister();
+bool RpMatFXPluginRegister();
+bool RpHAnimPluginRegister();
+bool RpLODAtomicPluginRegister();
+bool RpUserDataPluginRegister();
+
+namespace {
+
+// A registry takes plugin data only before the first object of its type exists, and on the host
+// cameras and frames may be made before the renderer starts (tests, tools): so the scene plugins
+// register at program start, from here, where every use of the scene objects links them in.
+bool ScenePluginsRegister() {
+  bool ok = RpWorldPluginRegister();
+  ok = RpSkinPluginRegister() && ok;
+  ok = RpMatFXPluginRegister() && ok;
+  ok = RpHAnimPluginRegister() && ok;
+  ok = RpLODAtomicPluginRegister() && ok;
+  return RpUserDataPluginRegister() && ok;
+}
+const bool gScenePluginsRegistered = ScenePluginsRegister();
+
+}  // namespace
+
 // ===================== World
 
 RpWorld* RpWorldCreate(RwBBox* boundingBox) {

@@ -32,30 +32,14 @@ RwBool Attach(int index) {
 
 }  // namespace
 
-// Each scene plugin registers its object data and stream hooks once, in its own files.
+// Each scene plugin registers its object data and stream hooks once, at program start (see
+// RpWorld.cpp); its attach call confirms the registration.
 bool RpWorldPluginRegister();
 bool RpSkinPluginRegister();
 bool RpMatFXPluginRegister();
 bool RpHAnimPluginRegister();
 bool RpLODAtomicPluginRegister();
 bool RpUserDataPluginRegister();
-
-namespace {
-
-// A registry takes plugin data only before the first object of its type exists, and on the host
-// cameras and frames may be made before the renderer starts (tests, tools): so the scene plugins
-// register once at program start, and each attach call confirms its plugin's registration.
-bool ScenePluginsRegister() {
-  bool ok = RpWorldPluginRegister();
-  ok = RpSkinPluginRegister() && ok;
-  ok = RpMatFXPluginRegister() && ok;
-  ok = RpHAnimPluginRegister() && ok;
-  ok = RpLODAtomicPluginRegister() && ok;
-  return RpUserDataPluginRegister() && ok;
-}
-const bool gScenePluginsRegistered = ScenePluginsRegister();
-
-}  // namespace
 
 RwBool RpWorldPluginAttach() {
   return Attach(0) && RpWorldPluginRegister();

@@ -57,6 +57,13 @@ std::vector<T> MkdiscPair(const json& value, const char* what) {
 // the origin, no turn, scale [1, 1, 1], no mesh, no set, priority 0).
 MbrSpatialIo MkdiscSpatial(const json& record);
 
+// Renderer chunks that records embed (the kinds of models, motions, terrain and sky take them):
+// a clump (0x10) or an animation (0x1B) from a manifest value, which is either {"file": path} (a
+// file, relative to the sources, holding exactly one chunk of that type), {"fixture": name} (see
+// Tools/README.md) or a description of the chunk's contents. The whole chunk, header included.
+MbrData MkdiscClumpChunk(const json& value, const MkdiscContext& ctx);
+MbrData MkdiscAnimationChunk(const json& value, const MkdiscContext& ctx);
+
 // One member object of the manifest as a member stream (used for files and package contents).
 MbrData MkdiscMemberBytes(const json& member, const MkdiscContext& ctx);
 // Append one record of the manifest to a member.
