@@ -294,6 +294,22 @@ TEST_F(CardStandInTest, TheControlFileAppliesEachChangeOnce) {
   EXPECT_EQ(CARDProbeEx(1, &mb, &sector), CARD_RESULT_WRONGDEVICE);
   write("clear 1\n");
   EXPECT_EQ(CARDProbeEx(1, &mb, &sector), CARD_RESULT_NOCARD);
+  // Counted and cut faults from the file act like the test controls.
+  CARDFileInfo file;
+  MountAndCreate(&file, 2);
+  std::vector<uint8_t> out(2 * kSector, 0x31);
+  write("ioerror 0 1\nfull 0 1\n");
+  ASSERT_EQ(CARDWriteAsync(&file, out.data(), 2 * kSector, 0, nullptr), CARD_RESULT_READY);
+  EXPECT_EQ(Wait(0), CARD_RESULT_IOERROR);
+  CARDFileInfo other;
+  ASSERT_EQ(CARDCreateAsync(0, "other", kSector, &other, nullptr), CARD_RESULT_READY);
+  EXPECT_EQ(Wait(0), CARD_RESULT_INSSPACE);
+  write("full 0 0\ncutpull 0 1\n");
+  ASSERT_EQ(CARDWriteAsync(&file, out.data(), 2 * kSector, 0, nullptr), CARD_RESULT_READY);
+  EXPECT_EQ(Wait(0), CARD_RESULT_NOCARD);
+  EXPECT_EQ(gDetached, 1);
+  EXPECT_EQ(Bytes(Slot(0))[kSector], 0x31);
+  EXPECT_EQ(Bytes(Slot(0))[2 * kSector], 0);
 }
 
 // From the control file a power cut ends the run at once, leaving the image as it was cut.
