@@ -82,10 +82,10 @@ function(vk_test name)
   # The rasterizer shares the rows of large triangles among threads and the pixels must not depend
   # on it: the suites with golden images run again with every triangle shared out (their scenes are
   # small, so a normal run draws them on one thread).
+  # (One variable only: a list here would be split into separate properties.)
   if(name IN_LIST VK_TILED_TESTS)
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_SUFFIX .TilesShared
-                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-                         PROPERTIES ENVIRONMENT "VK_RASTER_THREADS=4;VK_RASTER_SPLIT=all")
+                         WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ENVIRONMENT VK_RASTER_SPLIT=all)
   endif()
 endfunction()
 set(VK_TILED_TESTS RwTest RtCharsetTest MapTest ShellScreenTest Sprite2dTest TextTest PrimTest)

@@ -31,7 +31,9 @@ struct RwRzTexture {
   // decoded once per change of pixels or palette (null: decode in place).
   const RwUInt8* texels;
   RwInt32 pitch;
-  RwInt32 maskU, maskV;  // size - 1 where an axis wraps a power-of-two size, else -1
+  RwInt32 maskU, maskV;    // size - 1 where an axis wraps a power-of-two size, else -1
+  bool uniform;            // every sample is uniformColour (one colour throughout)
+  RwUInt32 uniformColour;  // r, g, b, a packed little-endian
 };
 
 struct RwRzContext {

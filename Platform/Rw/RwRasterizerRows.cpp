@@ -82,21 +82,6 @@ class Pool {
   RwInt32 last_ = 0;
 };
 
-RwInt32 DefaultThreads() {
-  if (const char* env = std::getenv("VK_RASTER_THREADS")) {
-    int n = std::atoi(env);
-    if (n >= 1) return n;
-  }
-  unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : RwInt32(cores > unsigned(kMaxThreads) ? kMaxThreads : cores);
-}
-
-// Made on first use, so a process that never draws a large triangle starts no threads.
-Pool& ThePool() {
-  static Pool pool;
-  return pool;
-}
-
 RwInt32 gWanted = 0;  // 0 = not chosen yet
 int gSplitAll = -1;   // VK_RASTER_SPLIT=all shares the rows of every triangle (tests); -1 = not read yet
 
@@ -106,6 +91,23 @@ bool SplitAll() {
     gSplitAll = env != nullptr && std::string_view(env) == "all" ? 1 : 0;
   }
   return gSplitAll == 1;
+}
+
+// Sharing every triangle (a test run) takes at least two threads, so the workers really draw.
+RwInt32 DefaultThreads() {
+  if (const char* env = std::getenv("VK_RASTER_THREADS")) {
+    int n = std::atoi(env);
+    if (n >= 1) return n;
+  }
+  unsigned cores = std::thread::hardware_concurrency();
+  RwInt32 n = cores == 0 ? 1 : RwInt32(cores > unsigned(kMaxThreads) ? kMaxThreads : cores);
+  return SplitAll() && n < 2 ? 2 : n;
+}
+
+// Made on first use, so a process that never draws a large triangle starts no threads.
+Pool& ThePool() {
+  static Pool pool;
+  return pool;
 }
 
 }  // namespace

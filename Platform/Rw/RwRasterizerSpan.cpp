@@ -6,7 +6,7 @@ namespace {
 
 using namespace RwRzDetail;
 
-enum class Tex { kNone, kNearest, kLinear };
+enum class Tex { kNone, kNearest, kLinear, kUniform };
 enum class Mix { kOff, kSrcAlpha, kGeneral };
 
 void SpanGeneral(const RwRzContext& ctx, const RwRzSpan& s) {
@@ -21,7 +21,9 @@ template <Tex T>
   if constexpr (T == Tex::kNone) {
     return s;
   } else {
-    RwUInt32 t = T == Tex::kLinear ? Bilinear(tex, v.u, v.v) : Nearest(tex, v.u, v.v);
+    RwUInt32 t = T == Tex::kUniform  ? tex.uniformColour
+                 : T == Tex::kLinear ? Bilinear(tex, v.u, v.v)
+                                     : Nearest(tex, v.u, v.v);
     RwInt32 tr = RwInt32(t & 0xFF), tg = RwInt32(t >> 8 & 0xFF), tb = RwInt32(t >> 16 & 0xFF),
             ta = RwInt32(t >> 24);
     return {{Mul(s.c[0], tr), Mul(s.c[1], tg), Mul(s.c[2], tb), Mul(s.c[3], ta)}};
@@ -41,8 +43,59 @@ inline Rgba OverSrcAlpha(const Rgba& s, const RwUInt8* d) {
 
 // The context's fields live in locals for the loop: the byte stores to the target could
 // otherwise alias them and force a reload at every pixel.
+// A span whose source colour cannot change along it: no depth, fog or perspective, a texture of
+// one colour or none, and a flat colour or Gouraud steps of exactly zero (adding 0 leaves every
+// pixel's value where the span starts). The colour and its alpha test are then worked out once,
+// exactly as each pixel would, and only the blend with the target is left per pixel.
+bool SourceConstant(const RwRzContext& ctx, const RwRzSpan& s) {
+  if (ctx.zTest || ctx.zWrite || ctx.fog || s.divide) return false;
+  const RwRzVertex& d = *s.dx;
+  return s.flat != nullptr || (d.r == 0.0f && d.g == 0.0f && d.b == 0.0f && d.a == 0.0f);
+}
+
+template <Tex T, Mix M>
+void SpanConstant(const RwRzContext& ctx, const RwRzSpan& s) {
+  const RwRzVertex& v = s.at;
+  Rgba c = s.flat != nullptr ? Rgba{{s.flat->red, s.flat->green, s.flat->blue, s.flat->alpha}}
+                             : Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}};
+  c = Textured<T>(ctx.texture, c, v);
+  if (ctx.alphaFunc != rwALPHATESTFUNCTIONALWAYS && !AlphaPasses(ctx.alphaFunc, c.c[3], ctx.alphaRef)) return;
+  RwUInt8* p = ctx.colourPixels + size_t(s.y) * size_t(ctx.colourStride) + size_t(s.x) * 4;
+  const RwInt32 count = s.count;
+  auto pack = [](const Rgba& o) {
+    return RwUInt32(RwUInt8(o.c[0])) | RwUInt32(RwUInt8(o.c[1])) << 8 | RwUInt32(RwUInt8(o.c[2])) << 16 |
+           RwUInt32(RwUInt8(o.c[3])) << 24;
+  };
+  if constexpr (M == Mix::kOff) {
+    const RwUInt32 out = pack(c);
+    for (RwInt32 i = 0; i < count; ++i, p += 4) std::memcpy(p, &out, 4);
+  } else if constexpr (M == Mix::kSrcAlpha) {
+    // s fs + d fd + 127 with s fs + 127 summed first: the same bits in wrapping arithmetic.
+    const RwInt32 fd = 255 - c.c[3];
+    RwInt32 k[4];
+    for (int j = 0; j < 4; ++j) k[j] = RwInt32(RwUInt32(c.c[j]) * RwUInt32(c.c[3]) + 127u);
+    for (RwInt32 i = 0; i < count; ++i, p += 4) {
+      Rgba o;
+      for (int j = 0; j < 4; ++j) {
+        RwInt32 w = RwInt32(RwUInt32(k[j]) + RwUInt32(RwInt32(p[j]) * fd)) / 255;
+        o.c[j] = w > 255 ? 255 : w;
+      }
+      const RwUInt32 out = pack(o);
+      std::memcpy(p, &out, 4);
+    }
+  } else {
+    for (RwInt32 i = 0; i < count; ++i, p += 4) {
+      const RwUInt32 out = pack(Blend(ctx, c, {{p[0], p[1], p[2], p[3]}}));
+      std::memcpy(p, &out, 4);
+    }
+  }
+}
+
 template <Tex T, Mix M>
 void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
+  if constexpr (T == Tex::kNone || T == Tex::kUniform) {
+    if (SourceConstant(ctx, s)) return SpanConstant<T, M>(ctx, s);
+  }
   RwUInt8* p = ctx.colourPixels + size_t(s.y) * size_t(ctx.colourStride) + size_t(s.x) * 4;
   float* depth = ctx.depthPixels != nullptr ? DepthAt(ctx, s.x, s.y) : nullptr;
   const RwRzTexture tex = ctx.texture;
@@ -88,5 +141,6 @@ RwRzSpanFn PickMix(const RwRzContext& ctx) {
 RwRzSpanFn RwRzSpanPick(const RwRzContext& ctx) {
   if (!ctx.fast8888) return SpanGeneral;
   if (!ctx.textured) return PickMix<Tex::kNone>(ctx);
+  if (ctx.texture.uniform) return PickMix<Tex::kUniform>(ctx);
   return ctx.texture.linear ? PickMix<Tex::kLinear>(ctx) : PickMix<Tex::kNearest>(ctx);
 }

@@ -1,5 +1,6 @@
 // PNG round trip and the frame store behind presenting.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,7 +14,7 @@ namespace {
 TEST(RwPngTest, WriteThenReadGivesTheSamePixels) {
   RwUInt8 rgba[3 * 2 * 4];
   for (int i = 0; i < 24; ++i) rgba[i] = RwUInt8(i * 11);
-  std::string path = ::testing::TempDir() + "rw_png_roundtrip.png";
+  std::string path = ::testing::TempDir() + "rw_png_roundtrip_" + std::to_string(getpid()) + ".png";
   ASSERT_TRUE(RwPngWrite(path.c_str(), rgba, 3, 2, 4));
   RwInt32 w = 0, h = 0;
   RwUInt8* back = RwPngRead(path.c_str(), &w, &h);
@@ -31,7 +32,7 @@ TEST(RwPngTest, PresentKeepsTheLastFrameAndCapturesTheChosenOne) {
   RwTestScene scene(8);
   RwRGBA grey = {100, 110, 120, 255};
   RwCameraClear(scene.camera, &grey, rwCAMERACLEARIMAGE);
-  std::string path = ::testing::TempDir() + "rw_capture.png";
+  std::string path = ::testing::TempDir() + "rw_capture_" + std::to_string(getpid()) + ".png";
   RwHostPresentCountReset();
   RwHostFrameCaptureSet(2, path.c_str());
   ASSERT_NE(RwRasterShowRaster(scene.colour, nullptr, rwRASTERFLIPWAITVSYNC), nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <string>
@@ -96,8 +97,9 @@ inline MbrMember TestAtlasMember() {
 class TextDiscTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ =
-        ::testing::TempDir() + "text_disc_" + ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // The process id keeps two runs of one test (the suite runs twice) out of each other's folder.
+    dir_ = ::testing::TempDir() + "text_disc_" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + std::to_string(getpid());
     std::filesystem::remove_all(dir_);
     disc_ = std::make_unique<MbrDisc>(dir_, false);
     ASSERT_TRUE(disc_->Member(kAtlasMap, TestAtlasMember()));
