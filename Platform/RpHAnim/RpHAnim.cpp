@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr RwUInt32 kHint = rwMEMHINTDUR_EVENT | rwID_HANIMPLUGIN;
+constexpr RwUInt32 kHint = rwMEMHINTDUR_EVENT | rwID_ANIMANIMATION;  // routed with the animations
 RwInt32 gFrameOffset = -1;
 RpList<RpHAnimHierarchy> gLive = {};  // every hierarchy, so a destroyed frame leaves none pointing at it
 RpHAnimHierarchyDestroyHook gDestroyHook = nullptr;

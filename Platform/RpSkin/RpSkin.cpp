@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr RwUInt32 kHint = rwMEMHINTDUR_EVENT | rwID_SKINPLUGIN;
+constexpr RwUInt32 kHint = rwMEMHINTDUR_EVENT | rwID_GEOMETRY;  // the skin is its geometry's data
 RwInt32 gGeometryOffset = -1;
 RwInt32 gAtomicOffset = -1;
 RpList<RpAtomic> gPosed = {};  // atomics with a hierarchy, cleared when it is destroyed

@@ -214,7 +214,7 @@ RpGeometry* RpGeometryCloneOwnMaterials(const RpGeometry* geometry) {
 RwInt32 RpGeometryAddMaterial(RpGeometry* geometry, RpMaterial* material) {
   if (geometry == nullptr || material == nullptr || geometry->numMaterials >= 0xFFFF) return -1;
   size_t bytes = sizeof(RpMaterial*) * size_t(geometry->numMaterials + 1);
-  void* p = RwRealloc(geometry->materials, bytes, kRpHintGeometry);
+  void* p = RwRealloc(geometry->materials, bytes, rwMEMHINTDUR_EVENT | rwID_MATLIST);
   if (p == nullptr) return -1;
   geometry->materials = static_cast<RpMaterial**>(p);
   geometry->materials[geometry->numMaterials] = RpMaterialAddRef(material);

@@ -242,8 +242,9 @@ std::vector<RwUInt32>& Hints() {
   return hints;
 }
 
-// Every allocation of a clump read names its object kind (a chunk id) and an object lifetime, or
-// a function lifetime for scratch, so the engine heap can route them.
+// Every allocation of a clump read names its object kind (a chunk id the engine heap routes:
+// hierarchies go with animations, skins with their geometry) and an object lifetime, or a
+// function lifetime for scratch.
 TEST_F(RpWorldTest, AllocationsCarryTheirChunkIdAndLifetime) {
   MbrData bytes = MbrRwClumpChunk(MbrRwArm());
   RwMemoryFunctions saved = *RwOsGetMemoryInterface();
@@ -268,7 +269,7 @@ TEST_F(RpWorldTest, AllocationsCarryTheirChunkIdAndLifetime) {
     EXPECT_TRUE(duration == rwMEMHINTDUR_EVENT || duration == rwMEMHINTDUR_FUNCTION) << std::hex << h;
     if (duration == rwMEMHINTDUR_EVENT) kinds.push_back(h & rwMEMHINT_OBJECT_MASK);
   }
-  for (RwUInt32 kind : {0x0Eu, 0x0Fu, 0x07u, 0x10u, 0x14u, 0x116u, 0x11Eu}) {
+  for (RwUInt32 kind : {0x0Eu, 0x0Fu, 0x07u, 0x08u, 0x10u, 0x14u, 0x1Bu}) {
     EXPECT_NE(std::find(kinds.begin(), kinds.end(), kind), kinds.end()) << std::hex << kind;
   }
   RpClumpDestroy(c);
