@@ -1,10 +1,14 @@
-// Host alarms: a timer thread started on first use, an armed list in deadline order.
+// Host alarms: a timer thread started on first use, an armed list in deadline order; periodic
+// alarms on the deterministic clock are deadlines of the time base instead.
 #include "Platform/Os/OsAlarm.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+#include "Platform/Host/Host.h"
+#include "Platform/Os/OsInterrupt.h"
 
 namespace {
 
@@ -15,6 +19,11 @@ std::mutex& gLock = *new std::mutex;
 std::condition_variable& gChanged = *new std::condition_variable;
 OSAlarm* gArmed = nullptr;  // earliest first
 bool gTimerStarted = false;
+// The periodic alarm the timer thread is about to run (gFiringRunning 0) or runs (1), so a cancel
+// can withdraw the fire or wait for it; the timer thread compares the pointer only.
+OSAlarm* gFiring = nullptr;
+int32_t gFiringRunning = 0;
+std::thread::id gTimerId;
 
 OSTime NowTicks() {
   auto usec = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now().time_since_epoch()).count();
@@ -56,16 +65,48 @@ OSAlarm* NextDue(std::unique_lock<std::mutex>& lock) {
   return due;
 }
 
-// The handler runs unlocked, so it may arm alarms; the record is not read after it starts.
+// A periodic alarm's fire: the interrupt lock is taken before the list lock, as a cancel takes
+// them, and the fire goes ahead only if no cancel withdrew it meanwhile.
+void PeriodicFire(std::unique_lock<std::mutex>& lock, OSAlarm* due, OSAlarmHandler handler) {
+  due->fire += due->period;
+  Insert(due);
+  gFiring = due;
+  gFiringRunning = 0;
+  lock.unlock();
+  OSHostInterruptScope masked;
+  lock.lock();
+  if (gFiring != due) return;
+  gFiringRunning = 1;
+  lock.unlock();
+  if (handler != nullptr) handler(due, nullptr);
+  lock.lock();
+  gFiring = nullptr;
+  gFiringRunning = 0;
+  gChanged.notify_all();
+}
+
+// A one-shot handler runs unlocked, so it may arm alarms; the record is not read after it starts.
 void TimerMain() {
   std::unique_lock<std::mutex> lock(gLock);
+  gTimerId = std::this_thread::get_id();
   for (;;) {
     OSAlarm* due = NextDue(lock);
     OSAlarmHandler handler = due->handler;
+    if (due->period > 0) {
+      PeriodicFire(lock, due, handler);
+      continue;
+    }
     lock.unlock();
     if (handler != nullptr) handler(due, nullptr);
     lock.lock();
   }
+}
+
+// A periodic alarm's deadline on the deterministic clock, run by the thread advancing the clock.
+void DeadlineFire(void* ctx) {
+  auto* alarm = static_cast<OSAlarm*>(ctx);
+  OSHostInterruptScope masked;
+  if (alarm->live && alarm->handler != nullptr) alarm->handler(alarm, nullptr);
 }
 
 void TimerStart() {
@@ -91,9 +132,43 @@ void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler) {
   gChanged.notify_all();
 }
 
+void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHandler handler) {
+  if (alarm == nullptr || period <= 0) return;
+  OSCancelAlarm(alarm);
+  OSTime now = OSGetTime();
+  OSTime first = start > now ? start : start + ((now - start) / period + 1) * period;
+  OSHostInterruptScope masked;
+  alarm->handler = handler;
+  alarm->period = period;
+  alarm->live = 1;
+  if (!HostOptionsGet().realClock) {
+    OSHostDeadlineArmAt(&alarm->deadline, first, period, DeadlineFire, alarm);
+    return;
+  }
+  // The timer thread measures the host's steady clock: the same distance ahead of it.
+  std::lock_guard<std::mutex> lock(gLock);
+  alarm->fire = NowTicks() + (first - now);
+  Insert(alarm);
+  TimerStart();
+  gChanged.notify_all();
+}
+
 void OSCancelAlarm(OSAlarm* alarm) {
   if (alarm == nullptr) return;
-  std::lock_guard<std::mutex> lock(gLock);
+  bool periodic = alarm->period > 0;
+  if (periodic) {
+    OSHostInterruptScope masked;
+    alarm->live = 0;
+    OSHostDeadlineCancel(&alarm->deadline);
+  }
+  std::unique_lock<std::mutex> lock(gLock);
   if (alarm->armed) Unlink(alarm);
+  if (periodic && gFiring == alarm) {
+    if (gFiringRunning == 0) {
+      gFiring = nullptr;  // withdrawn before it started
+    } else if (std::this_thread::get_id() != gTimerId && !OSHostInterruptsDisabled()) {
+      gChanged.wait(lock, [alarm] { return gFiring != alarm; });
+    }
+  }
   gChanged.notify_all();
 }

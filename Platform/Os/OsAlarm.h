@@ -1,9 +1,11 @@
-// OS library stand-in: one-shot alarms whose handlers run on a host timer thread.
+// OS library stand-in: one-shot alarms whose handlers run on a host timer thread, and periodic
+// alarms that follow the time base.
 #pragma once
 
 #include <cstdint>
 
 #include "Platform/Os/OsTime.h"
+#include "Platform/Os/OsTimeBase.h"
 
 struct OSContext;  // the interrupted context; the host passes none
 struct OSAlarm;
@@ -15,6 +17,9 @@ struct OSAlarm {
   OSTime fire;    // host steady-clock deadline, in timer ticks
   OSAlarm* next;  // the timer's armed list
   int32_t armed;
+  OSTime period;            // periodic alarms: ticks between fires; 0 for a one-shot alarm
+  int32_t live;             // periodic alarms: 1 from the arming until a cancel
+  OSHostDeadline deadline;  // periodic alarms on the deterministic clock: their deadline
 };
 
 void OSCreateAlarm(OSAlarm* alarm);
@@ -23,5 +28,15 @@ void OSCreateAlarm(OSAlarm* alarm);
 // armed alarm moves it. The handler may arm it again; once the handler runs, the timer no longer
 // touches the record, so the handler may let its owner release it.
 void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler);
-// Disarms the alarm; a handler already running is not waited for.
+// Arms the alarm to run handler every `period` ticks (a period below 1 arms nothing). The first
+// fire is at `start` when that lies ahead, otherwise at the first start + k x period after now:
+// armed with start = now, it first fires one period later. Periodic handlers run under the
+// interrupt lock. On the deterministic clock the fires are deadlines of the time base, so they
+// interleave with mixer frames in deadline order as the clock advances; on the real clock the
+// timer thread runs them.
+void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHandler handler);
+// Disarms the alarm, also from inside its own handler. A periodic alarm never fires after this
+// returns: a fire about to start is withdrawn, and one running on another thread is waited for
+// (unless the caller holds the interrupt lock, which the running handler then cannot hold). A
+// one-shot handler already running is not waited for.
 void OSCancelAlarm(OSAlarm* alarm);

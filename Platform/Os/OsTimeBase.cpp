@@ -69,6 +69,17 @@ void OSHostDeadlineArm(OSHostDeadline* d, OSTime period, void (*fn)(void*), void
   Insert(d);
 }
 
+void OSHostDeadlineArmAt(OSHostDeadline* d, OSTime due, OSTime period, void (*fn)(void*), void* ctx) {
+  if (d == nullptr || period <= 0) return;
+  std::lock_guard<std::mutex> lock(gQueueLock);
+  if (d->armed) Unlink(d);
+  d->fn = fn;
+  d->ctx = ctx;
+  d->period = period;
+  d->due = due;
+  Insert(d);
+}
+
 void OSHostDeadlineCancel(OSHostDeadline* d) {
   if (d == nullptr) return;
   std::lock_guard<std::mutex> lock(gQueueLock);

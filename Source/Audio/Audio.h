@@ -44,7 +44,7 @@ void VkeAudioSongStop(uint32_t slot);
 void VkeAudioSongVolumeSet(uint32_t slot, float volume);
 float VkeAudioSongChannelVolGet(uint32_t slot, uint32_t channel);
 void VkeAudioSongChannelVolSet(uint32_t slot, uint32_t channel, float volume);
-void VkeAudioSongBendRangeSet(uint32_t slot, uint32_t channel, uint32_t lower, uint32_t upper);
+void VkeAudioSongBendRangeSet(uint32_t slot, uint32_t channel, uint32_t upper, uint32_t lower);
 void VkeAudioSongPos3dEnable(uint32_t slot, bool enable);
 void VkeAudioSongPosSet(uint32_t slot, const RwV3d* pos);
 

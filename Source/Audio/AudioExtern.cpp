@@ -1,6 +1,6 @@
-// Weak defaults for the audio module's songs and disc streams, which arrive with their own work:
-// their members fail to load with an error naming the member, their kernels and pauses do
-// nothing (reported to a test trace), and their globals give the closed engine's answers. The
+// Weak defaults for the audio module's disc streams, which arrive with their own work: their
+// members fail to load with an error naming the member, their kernels and pauses do nothing
+// (reported to a test trace), and their globals give the closed engine's answers. The
 // real definitions replace these; delete each default then.
 #include "Base/Log.h"
 #include "Source/Audio/AudioLocal.h"
@@ -20,20 +20,6 @@ AudioExternTraceFn AudioExternTraceSet(AudioExternTraceFn fn) {
 
 #define AUDIO_WEAK __attribute__((weak))
 
-AUDIO_WEAK uint32_t AudioSongCreate(AudioRec_* audio, RwStream*) {
-  VkLog(VK_LOG_ERROR, "audio: member 0x%04x is a song; songs are not supported yet\n",
-        audio->objHdrRec.guidObj);
-  return 0;
-}
-AUDIO_WEAK void AudioSongDestroy(AudioRec_*) {}
-AUDIO_WEAK void AudioSongKernelStart() {
-  Trace(AUDIO_EXTERN_SONG_KERNEL_START, 0);
-}
-AUDIO_WEAK void AudioSongKernelShutdown() {
-  Trace(AUDIO_EXTERN_SONG_KERNEL_SHUTDOWN, 0);
-}
-AUDIO_WEAK void AudioSongPos3dRefresh(uint32_t) {}
-
 AUDIO_WEAK uint32_t AudioStreamCreate(AudioRec_* audio, RwStream*) {
   VkLog(VK_LOG_ERROR, "audio: member 0x%04x is a stream index; streams are not supported yet\n",
         audio->objHdrRec.guidObj);
@@ -52,18 +38,6 @@ AUDIO_WEAK void AudioStreamAllPause(uint32_t reason) {
 AUDIO_WEAK void AudioStreamAllResume(uint32_t reason) {
   Trace(AUDIO_EXTERN_STREAM_ALL_RESUME, reason);
 }
-
-AUDIO_WEAK void VkeAudioSongPlay(uint32_t, uint32_t) {}
-AUDIO_WEAK void VkeAudioSongFixTimePlay(uint32_t, uint32_t, uint32_t) {}
-AUDIO_WEAK void VkeAudioSongStop(uint32_t) {}
-AUDIO_WEAK void VkeAudioSongVolumeSet(uint32_t, float) {}
-AUDIO_WEAK float VkeAudioSongChannelVolGet(uint32_t, uint32_t) {
-  return 0.0f;
-}
-AUDIO_WEAK void VkeAudioSongChannelVolSet(uint32_t, uint32_t, float) {}
-AUDIO_WEAK void VkeAudioSongBendRangeSet(uint32_t, uint32_t, uint32_t, uint32_t) {}
-AUDIO_WEAK void VkeAudioSongPos3dEnable(uint32_t, bool) {}
-AUDIO_WEAK void VkeAudioSongPosSet(uint32_t, const RwV3d*) {}
 
 AUDIO_WEAK void VkeAudioStreamActiveOpen(uint32_t) {}
 AUDIO_WEAK void VkeAudioStreamActiveClose() {}

@@ -6,6 +6,7 @@
 
 #include "Platform/Rw/RwTypes.h"
 #include "Source/Audio/Audio.h"
+#include "Source/Audio/AudioSongLocal.h"
 #include "Source/Audio/AudioVoice.h"
 #include "Source/Common/VkeTypes.h"
 
@@ -22,12 +23,8 @@ struct AudioSoundRec_ {
   uint16_t falloffEnd;
 };
 
-// Songs and stream indexes arrive with their own work; until then their records are opaque room
-// in the member object, sized generously, that only their create and destroy touch.
-struct AudioSongRec_ {
-  void* implPtr;
-  uint8_t room[120];
-};
+// Stream indexes arrive with their own work; until then their records are opaque room in the
+// member object, sized generously, that only their create and destroy touch.
 struct AudioStreamRec_ {
   void* implPtr;
   uint8_t room[120];
@@ -157,6 +154,16 @@ void AudioSoundPos3dRefresh(uint32_t listenerFlags);
 
 // ===================== Songs and streams (their own work; weak defaults in AudioExtern.cpp)
 
+// The wave part of a sound's or song sample's descriptor, and the wave record made from it.
+struct AudioWaveDataRec_ {
+  uint32_t sampleRate, numSampleFrames;
+  uint32_t loopSustainStart, loopSustainEnd, loopReleaseStart, loopReleaseEnd;
+  uint8_t loopCnt, playMode, waveType, baseNote, envRelRate;
+};
+void AudioWaveFill(AudioWaveRec_* w, const AudioWaveDataRec_& d);
+// Mixer addresses, gains and the right channel's addresses, once aramAddr is known.
+void AudioWaveAddrFill(AudioWaveRec_* w);
+
 uint32_t AudioSongCreate(AudioRec_* audio, RwStream* stream);
 void AudioSongDestroy(AudioRec_* audio);
 void AudioSongKernelStart();
@@ -175,8 +182,6 @@ constexpr uint32_t AUDIO_PAUSE_REASON_HALT = 1;
 
 // Tests: the defaults of the calls above report each call here.
 enum AudioExternCall_ {
-  AUDIO_EXTERN_SONG_KERNEL_START,
-  AUDIO_EXTERN_SONG_KERNEL_SHUTDOWN,
   AUDIO_EXTERN_STREAM_KERNEL_START,
   AUDIO_EXTERN_STREAM_KERNEL_SHUTDOWN,
   AUDIO_EXTERN_STREAM_ALL_PAUSE,

@@ -50,22 +50,9 @@ uint8_t Clamp127(uint8_t v) {
 }
 
 void WaveFill(AudioSoundRec_* s, const AudioSoundDataRec_& d) {
-  AudioWaveRec_& w = s->waveRec;
-  w.sampleRateRatio = static_cast<float>(d.sampleRate) / 32000.0f;
-  w.sampleRate = d.sampleRate;
-  w.numSampleFrames = d.numSampleFrames;
-  w.loopSustainStart = d.loopSustainStart;
-  w.loopSustainEnd = d.loopSustainEnd;
-  w.loopReleaseStart = d.loopReleaseStart;
-  w.loopReleaseEnd = d.loopReleaseEnd;
-  w.playMode = d.playMode;
-  w.isStereo = (d.waveType >> 1) & 1;
-  w.format = (d.waveType & 1) ? AX_PB_FORMAT_PCM16 : AX_PB_FORMAT_PCM8;
-  w.loopCnt = d.loopCnt;
-  w.waveType = d.waveType;
-  w.baseNote = d.baseNote;
-  // Member files index 28-entry and 255-entry tables with these; keep them inside.
-  w.envRelRate = d.envRelRate > AUDIO_VOICE_REL_TIME_MAX ? AUDIO_VOICE_REL_TIME_MAX : d.envRelRate;
+  AudioWaveFill(&s->waveRec, {d.sampleRate, d.numSampleFrames, d.loopSustainStart, d.loopSustainEnd,
+                              d.loopReleaseStart, d.loopReleaseEnd, d.loopCnt, d.playMode, d.waveType,
+                              d.baseNote, d.envRelRate});
   s->lowerBendRange = Clamp127(d.lowerBend);
   s->upperBendRange = Clamp127(d.upperBend);
   s->falloffStart = d.falloffStart;
@@ -165,6 +152,31 @@ void SurroundApply(AudioSoundPlayStruct_* rec) {
 }
 
 }  // namespace
+
+// ===================== Waves (sounds and song samples)
+
+void AudioWaveFill(AudioWaveRec_* wave, const AudioWaveDataRec_& d) {
+  AudioWaveRec_& w = *wave;
+  w.sampleRateRatio = static_cast<float>(d.sampleRate) / 32000.0f;
+  w.sampleRate = d.sampleRate;
+  w.numSampleFrames = d.numSampleFrames;
+  w.loopSustainStart = d.loopSustainStart;
+  w.loopSustainEnd = d.loopSustainEnd;
+  w.loopReleaseStart = d.loopReleaseStart;
+  w.loopReleaseEnd = d.loopReleaseEnd;
+  w.playMode = d.playMode;
+  w.isStereo = (d.waveType >> 1) & 1;
+  w.format = (d.waveType & 1) ? AX_PB_FORMAT_PCM16 : AX_PB_FORMAT_PCM8;
+  w.loopCnt = d.loopCnt;
+  w.waveType = d.waveType;
+  w.baseNote = d.baseNote;
+  // Member files index 28-entry and 255-entry tables with these; keep them inside.
+  w.envRelRate = d.envRelRate > AUDIO_VOICE_REL_TIME_MAX ? AUDIO_VOICE_REL_TIME_MAX : d.envRelRate;
+}
+
+void AudioWaveAddrFill(AudioWaveRec_* w) {
+  AddrFill(*w);
+}
 
 // ===================== Members
 

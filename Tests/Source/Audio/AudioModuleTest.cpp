@@ -81,14 +81,14 @@ TEST_F(AudioModuleTest, OpeningAndClosingAreIdempotentAndInOrder) {
   EXPECT_EQ(mAudioStreamCnt, 4u);
   EXPECT_EQ(mAudioStreamBuffCnt, 8u);
   using C = std::pair<AudioExternCall_, uint32_t>;
-  EXPECT_EQ(gCalls,
-            (std::vector<C>{{AUDIO_EXTERN_SONG_KERNEL_START, 0}, {AUDIO_EXTERN_STREAM_KERNEL_START, 0}}));
+  EXPECT_EQ(gCalls, (std::vector<C>{{AUDIO_EXTERN_STREAM_KERNEL_START, 0}}));
+  EXPECT_NE(mSongPlayerArr, nullptr);
   gCalls.clear();
   VkeAudioEngineClose();
   VkeAudioEngineClose();
   EXPECT_EQ(AXHostIsOpen(), 0);
-  EXPECT_EQ(gCalls, (std::vector<C>{{AUDIO_EXTERN_SONG_KERNEL_SHUTDOWN, 0},
-                                    {AUDIO_EXTERN_STREAM_KERNEL_SHUTDOWN, 0}}));
+  EXPECT_EQ(mSongPlayerArr, nullptr);
+  EXPECT_EQ(gCalls, (std::vector<C>{{AUDIO_EXTERN_STREAM_KERNEL_SHUTDOWN, 0}}));
   // The module's quit closes an open engine.
   VkeAudioEngineInit();
   VkiAudioModuleQuit();
