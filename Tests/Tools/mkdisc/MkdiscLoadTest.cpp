@@ -60,7 +60,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u,
                         0x10au, 0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu,
-                        0x130u, 0x127u, 0x140u, 0x141u, 0x131u, 0x128u, 0x129u}) {
+                        0x130u, 0x127u, 0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -116,6 +116,15 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(UiGet(0x131)->renderList[0], 1);
   EXPECT_EQ(UiGet(0x131)->objList[1]->id, 7);
   EXPECT_EQ(reinterpret_cast<UiButton_*>(UiGet(0x131)->objList[1])->pad, 4.0f);
+  const AudioSongRec_& song = AudioGet(0x142)->type.songRec;
+  EXPECT_EQ(song.delta, 5000u);
+  EXPECT_EQ(song.usedChannel[0], 1);
+  EXPECT_EQ(song.eventCnt, 5u);
+  EXPECT_EQ(song.eventBatchArr[1].eventArr[1].data1, 104);
+  EXPECT_EQ(song.loopPointArr[0].nextPtr, &song.eventBatchArr[1]);
+  EXPECT_EQ(song.sampleArr[0].waveRec.baseNote, 69);
+  EXPECT_EQ(song.sampleArr[0].waveRec.loopSustainEnd, 1599u);
+  EXPECT_EQ(song.eventBatchArr[0].eventArr[1].data1, 9000);
   VkiWorldMbrDestroyAll();
   VkiAudioModuleQuit();
   VkiScriptShellQuit();
