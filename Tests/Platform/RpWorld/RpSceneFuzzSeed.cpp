@@ -1,13 +1,17 @@
 // Scene fuzz seeds: every fixture clump, the arm with each skin layout, a lone atomic, animations.
 #include "Tests/Platform/RpWorld/RpSceneFuzzSeed.h"
 
+#include <algorithm>
+
 #include "Tools/MbrWriter/MbrScene.h"
 
 namespace {
 
 std::vector<uint8_t> With(uint8_t reader, const MbrData& chunk) {
-  std::vector<uint8_t> out = {reader};
-  out.insert(out.end(), chunk.begin(), chunk.end());
+  // Sized first: growing a one-byte vector by the insert trips the release build's bounds warning.
+  std::vector<uint8_t> out(chunk.size() + 1);
+  out[0] = reader;
+  std::copy(chunk.begin(), chunk.end(), out.begin() + 1);
   return out;
 }
 
