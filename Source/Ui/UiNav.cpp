@@ -5,27 +5,36 @@
 
 namespace {
 
-bool AnyVisibleAt(const UiRec_* ui, int32_t tab) {
-  for (int32_t i = 0; i < ui->objCount; ++i)
-    if (ui->objList[i]->visible != 0 && ui->objList[i]->tabOrder == tab) return true;
-  return false;
+// Steps from position p to position t along the tab-next sequence (p + 1 upwards, 0 once it
+// reaches n), or 0 when t is never visited.
+int64_t NextSteps(int64_t p, int64_t t, int64_t n) {
+  if (t > p && t < n) return t - p;
+  if (t < 0 || t >= n || t > p) return 0;
+  return (p < n ? n - p : 1) + t;
+}
+
+// The same along the tab-previous sequence (p - 1 downwards, n once it falls below 0).
+int64_t PrevSteps(int64_t p, int64_t t, int64_t n) {
+  if (t < 0) return 0;
+  if (t < p) return p - t;
+  return t <= n ? (p <= 0 ? 1 : p + 1) + n - t : 0;
 }
 
 // Next makes tabCount - 1 tries wrapping to 0; previous makes tabCount tries wrapping to
-// tabCount itself, so from 0 it looks at tabCount before tabCount - 1.
+// tabCount itself, so from 0 it looks at tabCount before tabCount - 1. The first position a
+// visible control holds is found from the controls' own positions, so a tab count from the file
+// costs nothing however large.
 void TabMove(UiRec_* ui, bool next) {
   const int32_t from = ui->currentTab;
-  int32_t pos = from;
-  const int32_t tries = next ? ui->tabCount - 1 : ui->tabCount;
-  for (int32_t t = 0; t < tries; ++t) {
-    if (next) {
-      pos = pos + 1 >= ui->tabCount ? 0 : pos + 1;
-    } else {
-      pos = pos - 1 < 0 ? ui->tabCount : pos - 1;
-    }
-    if (AnyVisibleAt(ui, pos)) {
-      ui->currentTab = pos;
-      break;
+  const int64_t n = ui->tabCount, tries = next ? n - 1 : n;
+  int64_t best = 0;
+  for (int32_t i = 0; i < ui->objCount; ++i) {
+    const UiObj_* o = ui->objList[i];
+    if (o->visible == 0) continue;
+    const int64_t k = next ? NextSteps(from, o->tabOrder, n) : PrevSteps(from, o->tabOrder, n);
+    if (k > 0 && k <= tries && (best == 0 || k < best)) {
+      best = k;
+      ui->currentTab = o->tabOrder;
     }
   }
   if (ui->currentTab != from) UiSoundPlay(ui, ui->tabChangeSoundId);

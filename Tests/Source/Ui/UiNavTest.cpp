@@ -152,6 +152,40 @@ TEST_F(UiNavTest, PreviousCanLandOnTheTabCountItself) {
   EXPECT_EQ(VkeUiCurTabGet(kForm), 3);
 }
 
+// Positions a script set outside the count, and counts from the file, follow the same sequences
+// (next: upwards, 0 at the count; previous: downwards, the count below 0) within their tries.
+TEST_F(UiNavTest, TabSearchesFromAnyPositionAndAnyCount) {
+  struct Case {
+    int32_t tabCount, from;
+    bool next;
+    std::vector<int32_t> tabs;
+    int32_t to;
+  } cases[] = {
+      {3, 7, true, {0, 1, 2}, 0},   // past the count: straight to 0
+      {3, 7, false, {0, 1, 2}, 7},  // 6, 5, 4 hold nothing
+      {3, 4, false, {0, 1, 2}, 2},  // 3, then 2
+      {3, -5, true, {0, 1, 2}, 7},  // -4 and -3 hold nothing (7: unchanged, see below)
+      {3, -5, true, {-3, 1, 2}, -3},
+      {3, -2, false, {0, 1, 2}, 2},  // below 0: the count, then 2
+      {4, 1, true, {1, 3, 5}, 3},
+      {4, 3, true, {1, 0, 5}, 0},
+      {1, 0, true, {0, 0, 0}, 0},  // next makes no try with one position
+      {0x7FFFFFFF, 5, true, {2, 9, 40}, 9},
+      {0x7FFFFFFF, 5, false, {2, 9, 40}, 2},
+      {0x7FFFFFFF, 0, false, {2, 9, 40}, 40},
+  };
+  for (const Case& c : cases) {
+    VkiWorldMbrUnload(kForm);
+    LogForm(c.tabCount, c.tabs);
+    VkeUiCurTabSet(kForm, c.from);
+    Clear();
+    Set(c.next ? 6 : 7, 1.0f, 1.0f);
+    Step();
+    EXPECT_EQ(VkeUiCurTabGet(kForm), to)
+        << c.tabCount << " from " << c.from << (c.next ? " next" : " previous");
+  }
+}
+
 TEST_F(UiNavTest, EveryControlOnTheTabGetsTheMessageVisibleOrNot) {
   LogForm(3, {0, 1, 0, 0});
   VkeUiCtrlVisibleSet(kForm, 3, false);
