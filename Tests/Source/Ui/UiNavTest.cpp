@@ -161,10 +161,11 @@ TEST_F(UiNavTest, TabSearchesFromAnyPositionAndAnyCount) {
     std::vector<int32_t> tabs;
     int32_t to;
   } cases[] = {
-      {3, 7, true, {0, 1, 2}, 0},   // past the count: straight to 0
-      {3, 7, false, {0, 1, 2}, 7},  // 6, 5, 4 hold nothing
-      {3, 4, false, {0, 1, 2}, 2},  // 3, then 2
-      {3, -5, true, {0, 1, 2}, 7},  // -4 and -3 hold nothing (7: unchanged, see below)
+      {3, 7, true, {0, 1, 2}, 0},    // past the count: straight to 0
+      {3, 7, false, {0, 1, 2}, 7},   // 6, 5, 4 hold nothing
+      {3, 4, false, {0, 1, 2}, 2},   // 3, then 2
+      {3, 7, false, {0, 1, 6}, 6},   // 6 first, past the count as it is
+      {3, -5, true, {0, 1, 2}, -5},  // -4 and -3 hold nothing
       {3, -5, true, {-3, 1, 2}, -3},
       {3, -2, false, {0, 1, 2}, 2},  // below 0: the count, then 2
       {4, 1, true, {1, 3, 5}, 3},
@@ -181,7 +182,7 @@ TEST_F(UiNavTest, TabSearchesFromAnyPositionAndAnyCount) {
     Clear();
     Set(c.next ? 6 : 7, 1.0f, 1.0f);
     Step();
-    EXPECT_EQ(VkeUiCurTabGet(kForm), to)
+    EXPECT_EQ(VkeUiCurTabGet(kForm), c.to)
         << c.tabCount << " from " << c.from << (c.next ? " next" : " previous");
   }
 }
