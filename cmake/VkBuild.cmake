@@ -77,8 +77,13 @@ function(vk_test name)
   target_compile_definitions(${name} PRIVATE VK_SHARED_DIR="${VK_SHARED_DIR}"
                                              VK_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
   include(GoogleTest)
+  # Each build's runs get a scratch folder of their own (gtest's TempDir), so the same test built
+  # in two places never writes over the other's files.
+  set(tmp ${CMAKE_CURRENT_BINARY_DIR}/tmp/${name})
+  file(MAKE_DIRECTORY ${tmp})
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+                       WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+                       PROPERTIES ENVIRONMENT "TEST_TMPDIR=${tmp}/")
   # The rasterizer shares the rows of large triangles among threads and the pixels must not depend
   # on it: the suites with golden images run again with every triangle shared out (their scenes are
   # small, so a normal run draws them on one thread).
