@@ -1,4 +1,5 @@
 // The world database: the one quadtree that placed members are filed in.
+#include "Source/Probe/Probe.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldExtern.h"
 #include "Source/World/WorldLocal.h"

@@ -16,9 +16,3 @@ WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
   gTrace = fn;
   return old;
 }
-
-#define VK_WEAK __attribute__((weak))
-
-VK_WEAK VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_*, VkeBBox_*) {
-  return nullptr;
-}

@@ -15,9 +15,6 @@
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Transform/Transform.h"
 
-// The collision probe's box.
-VkeBBox_* VkiProbeAabbGet(VkeObjHdrRec_* hdr, VkeBBox_* box);
-
 // ===================== Test trace of the defaults
 
 enum WorldExternCall_ {
