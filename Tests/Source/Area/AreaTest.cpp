@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "Source/Area/Area.h"
+#include "Source/Probe/Probe.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrArea.h"
+#include "Tools/MbrWriter/MbrProbe.h"
 
 namespace {
 
@@ -59,6 +61,53 @@ TEST_F(AreaTest, AShortRecordFailsTheLoad) {
   m.Record(VKE_MODULE_ID_AREA).U32(kArea).S32(-1).U32(0);
   EXPECT_EQ(MemberBytesLoad(kArea, m.Bytes()), 0u);
   EXPECT_EQ(VkiWorldMbrGet(kArea), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+void CountMember(VkeObjHdrRec_*, void* userData) {
+  ++*static_cast<int*>(userData);
+}
+
+int FiledInWorld() {
+  int count = 0;
+  VkeBBox_ all{{1000, 1000, 1000}, {-1000, -1000, -1000}};
+  VkiWorldDbWalk(&all, nullptr, CountMember, &count);
+  return count;
+}
+
+// With a collision mesh the area has a box, yet it stays out of the quadtree until a script files
+// it; its destroy takes it out again.
+TEST_F(AreaTest, WithAMeshItIsFiledOnlyByEvolveAndUnlinkedAtDestroy) {
+  constexpr uint32_t kMesh = 0x81;
+  VkiProbeModuleBoot();
+  VkeWorldDbCreate(0, 4, 100.0f, 100.0f);
+  MbrProbeMesh mesh;
+  mesh.type = 0;
+  mesh.guid = kMesh;
+  mesh.center = {10, 0, 10};
+  mesh.extent = {1, 1, 1};
+  MbrMember meshFile(VKE_MODULE_ID_PROBE);
+  MbrProbeRecord(meshFile, mesh);
+  ASSERT_NE(MemberBytesLoad(kMesh, meshFile.Bytes()), 0u);
+  MbrSpatialIo spatial;
+  spatial.bvhId = 0;
+  MbrMember m(VKE_MODULE_ID_AREA);
+  m.RefList({kMesh});
+  MbrAreaRecord(m, kArea, -1, spatial);
+  ASSERT_NE(MemberBytesLoad(kArea, m.Bytes()), 0u);
+  VkeTransformRec_* tf = VkiTransformGet(VkiWorldMbrGet(kArea));
+  EXPECT_EQ(tf->worldDbLinkRec.nodePtr, nullptr);
+  EXPECT_EQ(FiledInWorld(), 0);
+  VkeAreaEvolve(kArea);
+  EXPECT_NE(tf->worldDbLinkRec.nodePtr, nullptr);
+  EXPECT_EQ(FiledInWorld(), 1);
+  VkiWorldMbrUnload(kArea);
+  EXPECT_EQ(VkiWorldMbrGet(kArea), nullptr);
+  EXPECT_EQ(FiledInWorld(), 0);
+  VkeWorldDbDestroyAll();
 }
 
 }  // namespace

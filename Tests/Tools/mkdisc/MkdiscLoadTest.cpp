@@ -17,6 +17,8 @@
 #include "Source/Light/Light.h"
 #include "Source/Map/Map.h"
 #include "Source/NodeNet/NodeNet.h"
+#include "Source/Probe/Probe.h"
+#include "Source/Probe/ProbeLocal.h"
 #include "Source/RenderState/RenderState.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Schedule/Schedule.h"
@@ -52,6 +54,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiAreaModuleBoot();
   VkiCameraModuleBoot();
   VkiLightModuleBoot();
+  VkiProbeModuleBoot();
   VkiSprite2dModuleBoot();
   VkiCardModuleBoot();
   VkiUiSkinModuleBoot();
@@ -60,7 +63,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u,
                         0x10au, 0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu,
-                        0x130u, 0x127u, 0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u}) {
+                        0x130u, 0x127u, 0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -93,6 +96,11 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeCameraViewRectGet(0x128)->x, 320);
   EXPECT_EQ(VkeCameraFovGet(0x128), 60.0f);
   EXPECT_EQ(VkeLightFalloffEndGet(0x129), 7.0f);
+  ASSERT_NE(ProbeMeshGet(0x150), nullptr);
+  EXPECT_EQ(ProbeMeshGet(0x150)->nodeCnt, 3);  // a root over two one-triangle leaves
+  EXPECT_EQ(ProbeMeshGet(0x150)->center.x, 2.0f);
+  EXPECT_EQ(ProbeMeshGet(0x151)->type, 0);
+  EXPECT_EQ(ProbeMeshGet(0x151)->extent.z, 6.0f);
   ASSERT_NE(CardSysMainGet(0x10b), nullptr);
   EXPECT_STREQ(CardSysMainGet(0x10b)->fileInfoArr[1].filename, "season");
   EXPECT_EQ(CardSysMainGet(0x10b)->fileInfoArr[1].maxSize, 4000u);
