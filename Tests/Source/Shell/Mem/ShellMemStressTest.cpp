@@ -1,5 +1,6 @@
 // Engine heap under a seeded random run of allocations, releases and reallocations, checked
-// against a model of the live blocks after every step.
+// against a model of the live blocks after every step and against a walk of the free list for
+// the block each allocation must take.
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -49,11 +50,25 @@ class ShellMemStressTest : public ShellMemFixture {
     return it->first;
   }
 
+  // The block the rule picks, found the slow way: every free block on the list, the smallest that
+  // holds the request with its header, the lower of equal ones.
+  static uint32_t BestFitByWalk(uint32_t bytes) {
+    uint32_t need = (bytes + SHELL_MEM_HDR_SIZE + SHELL_MEM_ALIGN - 1) & ~(SHELL_MEM_ALIGN - 1), best = 0;
+    uint32_t bestSize = UINT32_MAX;
+    if (shellMemPoolHdrPtr == nullptr) return SHELL_MEM_FIRST_BLOCK_OFS;  // the first request boots the heap
+    for (const auto& [ofs, size] : FreeList()) {
+      if (size >= need && (size < bestSize || (size == bestSize && ofs < best))) best = ofs, bestSize = size;
+    }
+    return best;
+  }
+
   void Alloc() {
     uint32_t bytes = Size(), guid = nextGuid++;
     Owner(guid, guid % 60);
+    uint32_t expected = BestFitByWalk(bytes);
     auto* p = static_cast<uint8_t*>(rng() % 4 == 0 ? VkiShellMemCalloc(1, bytes) : VkiShellMemMalloc(bytes));
     ASSERT_NE(p, nullptr) << "the run stays well below the heap size";
+    ASSERT_EQ(Ofs(p), expected) << "the smallest fitting block, the lower of equal ones";
     ASSERT_EQ(Hdr(p)->guidObj, guid);
     ASSERT_EQ(Hdr(p)->module, guid % 60);
     Fill(p, bytes, guid);
