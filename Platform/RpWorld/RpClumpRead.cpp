@@ -10,8 +10,6 @@
 #include "Platform/RpWorld/RpWorldList.h"
 #include "Platform/RpWorld/RpWorldLocal.h"
 
-bool RpClumpAddLight(RpClump* clump, RpLight* light);
-
 namespace {
 
 constexpr RwUInt32 kTempHint = rwMEMHINTDUR_FUNCTION | rwID_CLUMP;

@@ -31,6 +31,8 @@ RpLight* RpWorldLightAt(const RpWorld* world, RwInt32 index);
 void RpWorldClumpDetach(RpClump* clump);
 void RpWorldAtomicDetach(RpAtomic* atomic);
 void RpWorldLightDetach(RpLight* light);
+// Appends a light the clump owns (read or cloned with it); false when out of memory.
+bool RpClumpAddLight(RpClump* clump, RpLight* light);
 
 // Reads a geometry chunk body (header read already).
 RpGeometry* RpGeometryStreamReadBody(RpIn& in, const RpChunk& chunk);

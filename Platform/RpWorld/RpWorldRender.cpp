@@ -202,11 +202,44 @@ void Draw(const RpGeometry* g, const RwMatrix* world, RwInt32 count, bool textur
   RwIm3DEnd();
 }
 
+// Which side of its triangles the states in force cull, seen from where: a triangle clearly
+// turned that way (past edge-on by more than a sliver, so the rasterizer would cull it too) is left
+// out before immediate mode. Nearly edge-on ones go on for the rasterizer to decide.
+struct Culling {
+  RwInt32 side;  // 0 none, 1 back, -1 front
+  bool parallel;
+  RwV3d eye;  // the camera's position, or its at-axis for a parallel camera
+};
+
+Culling CullingInForce() {
+  RwUInt32 mode = rwCULLMODECULLNONE;
+  RwRenderStateGet(rwRENDERSTATECULLMODE, &mode);
+  RwCamera* camera = RwEngineInstance->curCamera;
+  const RwMatrix* m = RwFrameGetLTM(RwCameraGetFrame(camera));
+  if (m == nullptr || (mode != rwCULLMODECULLBACK && mode != rwCULLMODECULLFRONT)) return {0, false, {}};
+  bool parallel = RwCameraGetProjection(camera) == rwPARALLEL;
+  return {mode == rwCULLMODECULLBACK ? 1 : -1, parallel, parallel ? m->at : m->pos};
+}
+
+// Front faces run clockwise seen from outside: their outward normal is (p2 - p0) x (p1 - p0).
+bool CulledEarly(const Culling& c, const RwV3d& p0, const RwV3d& p1, const RwV3d& p2) {
+  RwV3d a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+  RwV3d n = {b.y * a.z - b.z * a.y, b.z * a.x - b.x * a.z, b.x * a.y - b.y * a.x};
+  RwV3d v = c.parallel ? RwV3d{-c.eye.x, -c.eye.y, -c.eye.z}
+                       : RwV3d{c.eye.x - p0.x, c.eye.y - p0.y, c.eye.z - p0.z};
+  RwReal facing = Dot(n, v) * RwReal(c.side);
+  return facing < 0.0f && facing * facing > 1e-6f * Dot(n, n) * Dot(v, v);
+}
+
 RwInt32 Indices(const RpGeometry* g, RwInt32 material) {
   RwInt32 n = 0;
+  Culling cull = CullingInForce();
+  const RwV3d* p = gScratch.positions;  // world space
   for (RwInt32 t = 0; t < g->numTriangles; ++t) {
     const RpTriangle& tri = g->triangles[t];
     if (tri.matIndex != material) continue;
+    if (cull.side != 0 && CulledEarly(cull, p[tri.vertIndex[0]], p[tri.vertIndex[1]], p[tri.vertIndex[2]]))
+      continue;
     gScratch.indices[n++] = tri.vertIndex[0];
     gScratch.indices[n++] = tri.vertIndex[1];
     gScratch.indices[n++] = tri.vertIndex[2];

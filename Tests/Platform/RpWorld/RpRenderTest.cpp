@@ -467,11 +467,13 @@ TEST_F(RpRenderTest, EffectsDrawASecondPassAndTransformCoordinates) {
   ASSERT_EQ(RwHostDrawLogCount(), 2);
   const RwDrawLogEntry* base = RwHostDrawLogGet(0);
   const RwDrawLogEntry* dual = RwHostDrawLogGet(1);
-  const RwTexCoords uv0 = FirstAtomic(c)->geometry->texCoords[0][FirstAtomic(c)->geometry->triangles[0].vertIndex[0]];
+  const RwTexCoords uv0 =
+      FirstAtomic(c)->geometry->texCoords[0][FirstAtomic(c)->geometry->triangles[0].vertIndex[0]];
   EXPECT_EQ(base->vertices[0].u, uv0.u + 0.25f);
   EXPECT_EQ(base->vertices[0].v, uv0.v + 0.5f);
   EXPECT_EQ(dual->vertices[0].u, uv0.u);  // no dual matrix given
-  EXPECT_EQ(dual->raster, RwRasterGetHandle(RwTextureGetRaster(RwTexDictionaryFindNamedTexture(dict_, "dual"))));
+  EXPECT_EQ(dual->raster,
+            RwRasterGetHandle(RwTextureGetRaster(RwTexDictionaryFindNamedTexture(dict_, "dual"))));
   EXPECT_EQ(dual->states[rwRENDERSTATESRCBLEND], RwUInt32(rwBLENDDESTCOLOR));
   EXPECT_EQ(dual->states[rwRENDERSTATEDESTBLEND], RwUInt32(rwBLENDZERO));
   EXPECT_EQ(dual->states[rwRENDERSTATEZWRITEENABLE], 0u);
@@ -500,6 +502,31 @@ TEST_F(RpRenderTest, TranslucentMaterialsBlendForTheirDrawOnly) {
   RwUInt32 alpha = 1;
   RwRenderStateGet(rwRENDERSTATEVERTEXALPHAENABLE, &alpha);
   EXPECT_EQ(alpha, 0u);
+  RpClumpDestroy(c);
+}
+
+}  // namespace
+
+namespace {
+
+// Triangles the states in force cull never reach immediate mode: a cube turned to show three
+// faces sends those three with back culling, the other three with front culling.
+TEST_F(RpRenderTest, CulledTrianglesStayOutOfTheDraw) {
+  Stage(16, 6);
+  RpClump* c = ReadClump(MbrRwClumpChunk(MbrRwCube("")));
+  RwV3d axis = {1, 1, 0};
+  RwFrameRotate(RpClumpGetFrame(c), &axis, 40, rwCOMBINEREPLACE);
+  RwHostDrawLogEnable(TRUE);
+  for (auto [mode, vertices] :
+       {std::pair{rwCULLMODECULLNONE, 36}, {rwCULLMODECULLBACK, 18}, {rwCULLMODECULLFRONT, 18}}) {
+    RwRenderStateSet(rwRENDERSTATECULLMODE, mode);
+    RwHostDrawLogClear();
+    Begin();
+    RpClumpRender(c);
+    End();
+    ASSERT_EQ(RwHostDrawLogCount(), 1);
+    EXPECT_EQ(RwHostDrawLogGet(0)->numVertices, vertices) << mode;
+  }
   RpClumpDestroy(c);
 }
 
