@@ -128,8 +128,11 @@ bool RtFsExist(RtFileSystem* fs, const char* name) {
 
 RtFsFile* RtFsOpen(RtFileSystem* fs, const char* name) {
   RtFsFaultPoll();
+  return RtFsOpenInto(fs, fs != nullptr ? FreeSlot(fs) : nullptr, name);
+}
+
+RtFsFile* RtFsOpenInto(RtFileSystem* fs, RtFsFile* slot, const char* name) {
   std::string path;
-  RtFsFile* slot = fs != nullptr ? FreeSlot(fs) : nullptr;
   if (slot != nullptr && fs->memory != nullptr) return OpenInMemory(fs, slot, name);
   if (slot == nullptr || !HostPath(fs, name, &path)) return nullptr;
   std::FILE* host = std::fopen(path.c_str(), "rb");
@@ -153,6 +156,7 @@ void RtFsCloseFile(RtFsFile* file) {
 }
 
 void RtFsDestroy(RtFileSystem* fs) {
+  RtFsOwnFilesOrphan(fs);
   for (RtFsFile& f : fs->files) {
     if (RtFsFileOpenIs(f)) RtFsCloseFile(&f);
   }

@@ -43,6 +43,10 @@ bool RtFsLookup(const std::string& root, const char* name, std::string* hostPath
 bool RtFsExist(RtFileSystem* fs, const char* name);
 RtFsFile* RtFsOpen(RtFileSystem* fs, const char* name);
 void RtFsCloseFile(RtFsFile* file);
+// Opens name into a slot the caller owns (a disc file system's free slot, or a file of its own).
+RtFsFile* RtFsOpenInto(RtFileSystem* fs, RtFsFile* slot, const char* name);
+// Files opened outside the slots lose their file system when it is destroyed: they read nothing.
+void RtFsOwnFilesOrphan(RtFileSystem* fs);
 void RtFsDestroy(RtFileSystem* fs);
 // Bytes moved; short at the end of the file or after a disc error whose callback has run.
 size_t RtFsRead(RtFsFile* file, void* dst, size_t bytes);

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,6 +21,8 @@ struct MkdiscError : std::runtime_error {
 
 struct MkdiscContext {
   std::string sourceDir;  // where the manifest's Lua sources are
+  // Files other than member files a record places on the disc (path relative to the disc, bytes).
+  std::vector<std::pair<std::string, MbrData>>* discFiles = nullptr;
 };
 
 // A member identifier: a number, or a string of 4 hexadecimal digits ("00a1"), from 1 to

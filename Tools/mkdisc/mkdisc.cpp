@@ -60,6 +60,8 @@ void Build(const std::string& manifestPath, const std::string& outDir) {
   MkdiscContext ctx;
   size_t slash = manifestPath.find_last_of('/');
   ctx.sourceDir = slash == std::string::npos ? "." : manifestPath.substr(0, slash);
+  std::vector<std::pair<std::string, MbrData>> discFiles;
+  ctx.discFiles = &discFiles;
   Refusals(manifest.at("members"));
   MbrDisc disc(outDir, manifest.value("pathTable", true));
   for (const json& member : manifest.at("members")) {
@@ -78,6 +80,8 @@ void Build(const std::string& manifestPath, const std::string& outDir) {
       throw MkdiscError("cannot write member " + member.at("guid").dump() + " into " + outDir);
     }
   }
+  for (const auto& [path, bytes] : discFiles)
+    if (!disc.File(path, bytes)) throw MkdiscError("cannot write " + path + " into " + outDir);
   if (!disc.Finish()) throw MkdiscError("cannot write PATH.DAT into " + outDir);
 }
 

@@ -1,6 +1,10 @@
 // Every record kind mkdisc writes loads through the engine's own loaders.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwPixel.h"
 #include "Platform/Rw/RwRaster.h"
@@ -16,6 +20,7 @@
 #include "Source/Group/Group.h"
 #include "Source/Light/Light.h"
 #include "Source/Map/Map.h"
+#include "Source/Movie/Movie.h"
 #include "Source/NodeNet/NodeNet.h"
 #include "Source/Probe/Probe.h"
 #include "Source/Probe/ProbeLocal.h"
@@ -139,5 +144,23 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiWorldModuleQuit();
   ShellScreenDestroy();
   ShellQuitRw();
+  RtFsHostRootSet(nullptr);
+}
+
+// The movie's record loads, and its file lies where the member looks for it.
+TEST(MkdiscLoad, AMovieAndItsFile) {
+  RtFsHostRootSet(VK_MKDISC_ALL_KINDS_DISC);
+  VkiWorldModuleBoot();
+  VkiMovieModuleBoot();
+  VkeWorldMbrLoad(0x160);
+  ASSERT_NE(VkiWorldMbrGet(0x160), nullptr);
+  EXPECT_EQ(VkiWorldMbrGet(0x160)->module, VKE_MODULE_ID_MOVIE);
+  std::ifstream copied(std::string(VK_MKDISC_ALL_KINDS_DISC) + "/GCN/0160.MED", std::ios::binary);
+  std::ifstream source(std::string(VK_SOURCE_DIR) + "/Tests/Tools/mkdisc/icon.bin", std::ios::binary);
+  ASSERT_TRUE(copied && source);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(copied), {}),
+            std::string(std::istreambuf_iterator<char>(source), {}));
+  VkiWorldMbrDestroyAll();
+  VkiWorldModuleQuit();
   RtFsHostRootSet(nullptr);
 }
