@@ -287,6 +287,23 @@ TEST_F(RpClumpReadTest, WrittenChunksReadBackEqual) {
   }
 }
 
+TEST_F(RpClumpReadTest, LoneAtomicsReadBackEqualAndClonesShareTheirGeometry) {
+  MbrRwAtomic atomic;
+  atomic.matfx = true;
+  MbrData bytes = MbrRwAtomicChunk(MbrRwCubeGeometry(""), atomic);
+  bool exact = false;
+  RpAtomic* a = ReadChunk<RpAtomic>(bytes, RpAtomicStreamRead, &exact);
+  ASSERT_NE(a, nullptr);
+  EXPECT_TRUE(exact);
+  EXPECT_EQ(WriteChunk([&](RwStream* s) { return RpAtomicStreamWrite(a, s) != nullptr; }), bytes);
+  RpAtomic* copy = RpAtomicClone(a);
+  EXPECT_EQ(RpAtomicGetGeometry(copy), RpAtomicGetGeometry(a));  // geometry and materials shared
+  EXPECT_TRUE(RpMatFXAtomicQueryEffects(copy));
+  RpAtomicDestroy(a);
+  EXPECT_EQ(RpAtomicGetGeometry(copy)->numTriangles, 12);  // the copy keeps it alive
+  RpAtomicDestroy(copy);
+}
+
 TEST_F(RpClumpReadTest, EveryTruncationOfTheArmFailsCleanly) {
   MbrData bytes = MbrRwClumpChunk(MbrRwArm());
   for (size_t n = 0; n < bytes.size(); ++n) {
