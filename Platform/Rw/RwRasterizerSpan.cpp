@@ -41,8 +41,6 @@ inline Rgba OverSrcAlpha(const Rgba& s, const RwUInt8* d) {
   return o;
 }
 
-// The context's fields live in locals for the loop: the byte stores to the target could
-// otherwise alias them and force a reload at every pixel.
 // A span whose source colour cannot change along it: no depth, fog or perspective, a texture of
 // one colour or none, and a flat colour or Gouraud steps of exactly zero (adding 0 leaves every
 // pixel's value where the span starts). The colour and its alpha test are then worked out once,
@@ -91,11 +89,26 @@ void SpanConstant(const RwRzContext& ctx, const RwRzSpan& s) {
   }
 }
 
-template <Tex T, Mix M>
-void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
-  if constexpr (T == Tex::kNone || T == Tex::kUniform) {
-    if (SourceConstant(ctx, s)) return SpanConstant<T, M>(ctx, s);
+// Where the source colour comes from: worked out per pixel, or (its steps being exactly zero, or
+// it being flat, and no perspective division) once per span; white once per span leaves the
+// texel as it is, since (255 t + 127) / 255 is t for every texel value.
+enum class Src { kPerPixel, kSteady, kWhite };
+
+template <Tex T>
+[[gnu::always_inline]] inline Rgba Sourced(const RwRzTexture& tex, Rgba c, const RwRzVertex& v, bool white) {
+  if constexpr (T == Tex::kLinear || T == Tex::kNearest) {
+    if (white) {
+      RwUInt32 t = T == Tex::kLinear ? Bilinear(tex, v.u, v.v) : Nearest(tex, v.u, v.v);
+      return {{RwInt32(t & 0xFF), RwInt32(t >> 8 & 0xFF), RwInt32(t >> 16 & 0xFF), RwInt32(t >> 24)}};
+    }
   }
+  return Textured<T>(tex, c, v);
+}
+
+// The context's fields live in locals for the loop: the byte stores to the target could
+// otherwise alias them and force a reload at every pixel.
+template <Tex T, Mix M, Src S>
+void Span8888Loop(const RwRzContext& ctx, const RwRzSpan& s, Rgba steady) {
   RwUInt8* p = ctx.colourPixels + size_t(s.y) * size_t(ctx.colourStride) + size_t(s.x) * 4;
   float* depth = ctx.depthPixels != nullptr ? DepthAt(ctx, s.x, s.y) : nullptr;
   const RwRzTexture tex = ctx.texture;
@@ -112,8 +125,13 @@ void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
     float stored = 1.0f;
     if (depth != nullptr) std::memcpy(&stored, depth + i, 4);
     if (zTest && !(v.z <= stored)) continue;
-    Rgba c = shaded ? Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}} : flat;
-    c = Textured<T>(tex, c, v);
+    Rgba c;
+    if constexpr (S == Src::kPerPixel) {
+      c = shaded ? Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}} : flat;
+    } else {
+      c = steady;
+    }
+    c = Sourced<T>(tex, c, v, S == Src::kWhite);
     if (!alphaAll && !AlphaPasses(alphaFunc, c.c[3], alphaRef)) continue;
     if (fog) Fog(ctx, v.fog, &c);
     if constexpr (M == Mix::kSrcAlpha) {
@@ -126,6 +144,23 @@ void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
     std::memcpy(p, &out, 4);
     if (zWrite) std::memcpy(depth + i, &v.z, 4);
   }
+}
+
+template <Tex T, Mix M>
+void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
+  if constexpr (T == Tex::kNone || T == Tex::kUniform) {
+    if (SourceConstant(ctx, s)) return SpanConstant<T, M>(ctx, s);
+  }
+  const RwRzVertex& d = *s.dx;
+  bool steady =
+      !s.divide && (s.flat != nullptr || (d.r == 0.0f && d.g == 0.0f && d.b == 0.0f && d.a == 0.0f));
+  if (!steady) return Span8888Loop<T, M, Src::kPerPixel>(ctx, s, {});
+  const RwRzVertex& v = s.at;
+  Rgba c = s.flat != nullptr ? Rgba{{s.flat->red, s.flat->green, s.flat->blue, s.flat->alpha}}
+                             : Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}};
+  bool white = c.c[0] == 255 && c.c[1] == 255 && c.c[2] == 255 && c.c[3] == 255;
+  if (white) return Span8888Loop<T, M, Src::kWhite>(ctx, s, c);
+  return Span8888Loop<T, M, Src::kSteady>(ctx, s, c);
 }
 
 template <Tex T>
