@@ -46,21 +46,18 @@ void RemapSkin(RpAtomic* copy, const RpAtomic* atomic, const RpList<RwFrame>& fr
   if (mapped != nullptr) RpSkinAtomicSetHAnimHierarchy(copy, RpHAnimFrameGetHierarchy(mapped));
 }
 
-RpAtomic* CloneAtomic(const RpAtomic* atomic) {
-  RpAtomic* a = RpAtomicCreate();
-  if (a == nullptr) return nullptr;
-  if (atomic->geometry != nullptr) {
-    a->geometry = RpGeometryCloneOwnMaterials(atomic->geometry);
-    if (a->geometry == nullptr) {
-      RpAtomicDestroy(a);
-      return nullptr;
-    }
+// A copy whose geometry shares the vertex data but owns its materials.
+RpAtomic* CloneAtomic(RpAtomic* atomic) {
+  RpAtomic* a = RpAtomicClone(atomic);
+  if (a == nullptr || atomic->geometry == nullptr) return a;
+  RpGeometry* own = RpGeometryCloneOwnMaterials(atomic->geometry);
+  if (own == nullptr) {
+    RpAtomicDestroy(a);
+    return nullptr;
   }
-  a->flags = atomic->flags;
-  a->boundingSphere = atomic->boundingSphere;
+  RpAtomicSetGeometry(a, own, 0);
+  RpGeometryDestroy(own);  // the atomic holds it
   a->sphereStale = atomic->sphereStale;
-  a->renderCallBack = atomic->renderCallBack;
-  RpAtomicPlugins().Copy(a, atomic);
   return a;
 }
 
@@ -85,7 +82,7 @@ bool AddLight(RpClump* clump, RpLight* light) {
 
 bool CloneContents(RpClump* copy, const RpClump* clump, const RpList<RwFrame>& from,
                    const RpList<RwFrame>& to) {
-  for (const RpAtomic* a = clump->atomics; a != nullptr; a = a->next) {
+  for (RpAtomic* a = clump->atomics; a != nullptr; a = a->next) {
     RpAtomic* c = CloneAtomic(a);
     if (c == nullptr) return false;
     RpClumpAddAtomic(copy, c);
