@@ -32,6 +32,7 @@
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Spline/Spline.h"
 #include "Source/Sprite2d/Sprite2d.h"
+#include "Source/Rig/Rig.h"
 #include "Source/Ui/Ui.h"
 #include "Source/Ui/UiLocal.h"
 #include "Source/UiSkin/UiSkin.h"
@@ -65,6 +66,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiUiSkinModuleBoot();
   VkiAudioModuleBoot();
   VkiUiModuleBoot();
+  VkiRigModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u,
                         0x10au, 0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu,
@@ -89,6 +91,11 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeSprite2dColorGet(0x122)->alpha, 6);
   EXPECT_EQ(VkeMapDepthGet(0x123), 4);
   EXPECT_EQ(VkeMapDepthGet(0x124), 8);
+  VkeWorldMbrLoad(0x260);
+  EXPECT_EQ(VkeRigNodeQtyGet(0x260), 3);
+  EXPECT_EQ(VkeRigNodeIdMirrorGet(0x260, 1), 2);
+  ASSERT_NE(VkeRigNodeOffsetGet(0x260, 2), nullptr);
+  EXPECT_EQ(VkeRigNodeOffsetGet(0x260, 2)->x, -1.0f);
   EXPECT_EQ(VkeMapDepthGet(0x125), 16);
   EXPECT_EQ(VkeMapDepthGet(0x126), 24);
   EXPECT_EQ(RwRasterGetFormat(VkiMapRasterGet(0x125)) & 0xF00, 0xA00);
