@@ -68,8 +68,8 @@ RwV2d PosFrom(const Sprite2dIoRec_& io) {
 uint32_t Sprite2dCreate(RwStream* stream) {
   Sprite2dIoRec_ io;
   if (!IoRead(stream, &io)) {
-    VkLog(VK_LOG_ERROR, "2-D sprite in member %04x: its %u-byte record is cut short\n", VkiWorldMbrCurGuidGet(),
-          kIoSize);
+    VkLog(VK_LOG_ERROR, "2-D sprite in member %04x: its %u-byte record is cut short\n",
+          VkiWorldMbrCurGuidGet(), kIoSize);
     return 0;
   }
   auto* sprite = static_cast<Sprite2dObj_*>(VkiShellMemCalloc(1, sizeof(Sprite2dObj_)));

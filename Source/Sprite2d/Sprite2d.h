@@ -9,6 +9,11 @@ void VkiSprite2dModuleBoot();
 void VkiSprite2dModuleQuit();
 void VkiSprite2dModuleRegister();
 
+// A frame's texture coordinates for the strip's four vertices (top-left, bottom-left, top-right,
+// bottom-right), as every sprite maps its map: the frames a vertical strip, flips (control bits
+// 0x02 horizontal, 0x04 vertical) swapping the ends of the u or v range.
+void VkiSprite2dUvCalc(int32_t frame, int32_t frameQty, uint32_t controlFlags, float u[4], float v[4]);
+
 // For a sprite that is not loaded, setters do nothing, number getters give 0 and pointer getters
 // null. Setters never compare: each marks what the next draw rebuilds.
 float VkeSprite2dAngleGet(uint32_t guid);

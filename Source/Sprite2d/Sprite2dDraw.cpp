@@ -18,15 +18,9 @@ void ColorBuild(Sprite2dObj_* s) {
   }
 }
 
-// The frame is a horizontal band of the map's vertical strip of frames; flipping swaps the ends.
 void UvBuild(Sprite2dObj_* s) {
-  const float n = static_cast<float>(VkeMapFrameQtyGet(s->guidMap));
-  float u0 = 0.0f, u1 = 1.0f;
-  float v0 = static_cast<float>(s->frame) / n, v1 = static_cast<float>(s->frame + 1) / n;
-  if (s->controlFlags & SPRITE2D_CONTROL_FLIP_H) std::swap(u0, u1);
-  if (s->controlFlags & SPRITE2D_CONTROL_FLIP_V) std::swap(v0, v1);
-  const float u[SPRITE2D_VERTS] = {u0, u0, u1, u1};
-  const float v[SPRITE2D_VERTS] = {v0, v1, v0, v1};
+  float u[SPRITE2D_VERTS], v[SPRITE2D_VERTS];
+  VkiSprite2dUvCalc(s->frame, VkeMapFrameQtyGet(s->guidMap), s->controlFlags, u, v);
   for (int32_t i = 0; i < SPRITE2D_VERTS; ++i) {
     s->vertArr[i].u = u[i];
     s->vertArr[i].v = v[i];
@@ -82,6 +76,19 @@ void Rebuild(Sprite2dObj_* s) {
 }
 
 }  // namespace
+
+// The frame is a horizontal band of the map's vertical strip of frames; flipping swaps the ends.
+void VkiSprite2dUvCalc(int32_t frame, int32_t frameQty, uint32_t controlFlags, float u[4], float v[4]) {
+  const float n = static_cast<float>(frameQty);
+  float u0 = 0.0f, u1 = 1.0f;
+  float v0 = static_cast<float>(frame) / n, v1 = static_cast<float>(frame + 1) / n;
+  if (controlFlags & SPRITE2D_CONTROL_FLIP_H) std::swap(u0, u1);
+  if (controlFlags & SPRITE2D_CONTROL_FLIP_V) std::swap(v0, v1);
+  u[0] = u[1] = u0;
+  u[2] = u[3] = u1;
+  v[0] = v[2] = v0;
+  v[1] = v[3] = v1;
+}
 
 // A sprite that cannot draw keeps its marks until the next draw that succeeds.
 void VkeSprite2dRender(uint32_t guid) {

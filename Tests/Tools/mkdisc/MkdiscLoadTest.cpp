@@ -33,10 +33,12 @@
 #include "Source/Spline/Spline.h"
 #include "Source/Sprite2d/Sprite2d.h"
 #include "Source/Rig/Rig.h"
+#include "Source/Sprite3d/Sprite3d.h"
 #include "Source/Ui/Ui.h"
 #include "Source/Ui/UiLocal.h"
 #include "Source/UiSkin/UiSkin.h"
 #include "Source/UiSkin/UiSkinLocal.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
 
 TEST(MkdiscLoad, EveryKindLoads) {
@@ -62,15 +64,16 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiLightModuleBoot();
   VkiProbeModuleBoot();
   VkiSprite2dModuleBoot();
+  VkiSprite3dModuleBoot();
   VkiCardModuleBoot();
   VkiUiSkinModuleBoot();
   VkiAudioModuleBoot();
   VkiUiModuleBoot();
   VkiRigModuleBoot();
   VkiScriptShellBoot();
-  for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u,
-                        0x10au, 0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu,
-                        0x130u, 0x127u, 0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u}) {
+  for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
+                        0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
+                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -108,6 +111,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeCameraViewRectGet(0x128)->x, 320);
   EXPECT_EQ(VkeCameraFovGet(0x128), 60.0f);
   EXPECT_EQ(VkeLightFalloffEndGet(0x129), 7.0f);
+  EXPECT_EQ(VkeSprite3dSizeGet(0x12a)->y, 3.0f);
+  EXPECT_EQ(VkeTransformPosWsGet(0x12a)->z, 3.0f);
   ASSERT_NE(ProbeMeshGet(0x150), nullptr);
   EXPECT_EQ(ProbeMeshGet(0x150)->nodeCnt, 3);  // a root over two one-triangle leaves
   EXPECT_EQ(ProbeMeshGet(0x150)->center.x, 2.0f);
