@@ -1,6 +1,7 @@
 // Seeds for the collision-mesh fuzz target from the writer (random triangle soups with their box
-// trees, and box-only meshes), and a bounded driver that mutates them where libFuzzer is not
-// available. "--seeds DIR [COUNT]" writes a corpus of unmutated seeds instead.
+// trees, and box-only meshes), and a bounded driver that mutates them with the loader fuzz target's
+// edits where libFuzzer is not available. "--seeds DIR [COUNT]" writes a corpus of unmutated seeds
+// instead.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "Source/Common/VkeTypes.h"
+#include "Tests/Source/World/WorldLoadFuzzSeed.h"
 #include "Tools/MbrWriter/MbrProbe.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
@@ -39,27 +41,6 @@ MbrData Seed(std::mt19937* rng) {
   return m.Bytes();
 }
 
-void Mutate(MbrData* in, std::mt19937* rng) {
-  int edits = 1 + static_cast<int>((*rng)() % 6);
-  for (int i = 0; i < edits && !in->empty(); ++i) {
-    size_t at = (*rng)() % in->size();
-    switch ((*rng)() % 4) {
-      case 0:
-        (*in)[at] = static_cast<uint8_t>((*rng)());
-        break;
-      case 1:
-        (*in)[at] ^= static_cast<uint8_t>(1u << ((*rng)() % 8));
-        break;
-      case 2:
-        in->erase(in->begin() + static_cast<long>(at));
-        break;
-      default:
-        in->insert(in->begin() + static_cast<long>(at), static_cast<uint8_t>((*rng)()));
-        break;
-    }
-  }
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -82,7 +63,7 @@ int main(int argc, char** argv) {
   long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 2000;
   for (long i = 0; i < runs; ++i) {
     MbrData input = Seed(&rng);
-    if (i % 8 != 0) Mutate(&input, &rng);  // every eighth seed goes in whole, so the queries run too
+    if (i % 8 != 0) WorldFuzzMutate(&input, &rng);  // every eighth seed goes in whole, so the queries run too
     LLVMFuzzerTestOneInput(input.data(), input.size());
   }
   return 0;
