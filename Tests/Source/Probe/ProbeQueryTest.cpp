@@ -2,6 +2,7 @@
 // both walk orders, box-only meshes, exclusion and misses, the getters, the slide, static and
 // moving spheres, and the ellipsoid's collide and slide.
 #include <cfloat>
+#include <cmath>
 
 #include "Tests/Source/Probe/ProbeTestFixture.h"
 
@@ -133,17 +134,32 @@ TEST_F(ProbeQuery, SlideAlongTheHitSurface) {
   }
 }
 
-// Two walls meeting in a crease: each slid velocity runs into the other wall, so the slides stop
-// at the depth bound with the velocity slid along the last wall hit.
-TEST_F(ProbeQuery, SlidesBetweenFacingWallsEndAtTheBound) {
-  ASSERT_TRUE(Load(ProbeTriMesh(
-      0x16, {{1, -10, -10}, {1, 10, -10}, {1, 10, 10}, {1, -10, 10}, {-9, -10, 10}, {-9, 10, 10}},
-      {{{0, 2, 1}}, {{0, 3, 2}}, {{3, 4, 5}}, {{3, 5, 2}}})));
+// Two walls meeting in a crease at a 20-degree angle, the segment's origin inside the wedge near
+// both: each slid velocity runs along one wall into the other, losing only cos 20 of its length at
+// each turn, so without a bound the slides would go on for some 48 levels. They stop at the sixth,
+// on the wall hit second.
+TEST_F(ProbeQuery, SlidesInACreaseStopAtTheSixthLevel) {
+  const float half = 10.0f * 3.14159265f / 180.0f, s = std::sin(half), c = std::cos(half);
+  const RwV3d crease{0, 0, 10}, end1{-30 * s, 0, 10 - 30 * c}, end2{30 * s, 0, 10 - 30 * c};
+  ASSERT_TRUE(Load(ProbeTriMesh(0x16,
+                                {{crease.x, -10, crease.z},
+                                 {crease.x, 10, crease.z},
+                                 {end1.x, -10, end1.z},
+                                 {end1.x, 10, end1.z},
+                                 {end2.x, -10, end2.z},
+                                 {end2.x, 10, end2.z}},
+                                {{{0, 1, 2}}, {{1, 3, 2}}, {{0, 4, 1}}, {{1, 4, 5}}})));
   ASSERT_NE(Place(kA, 0x16), nullptr);
-  RwV3d east{5, 0, 0}, v{1, 0, 1};
-  ASSERT_EQ(VkeProbeLineSegTest(&origin_, &east), kA);
-  ASSERT_NE(VkeProbeCbSlideVectorGet(&v), nullptr);
-  EXPECT_EQ(v.x, 0.0f) << "tangent to the wall at x = 1, hit last";
+  const RwV3d from{0, 0, 8};
+  RwV3d v{0.5f, 0, 20};
+  ASSERT_EQ(VkeProbeLineSegTest(&from, &v), kA);
+  // The first slide is along the wall on the +x side, normal (c, 0, s).
+  float along = v.x * c + v.z * s;
+  float first = std::sqrt(v.x * v.x + v.z * v.z - along * along);
+  ASSERT_EQ(VkeProbeCbSlideVectorGet(&v), &v);
+  float turn = std::cos(2.0f * half);
+  EXPECT_NEAR(std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z), first * std::pow(turn, 5.0f), 1e-3f);
+  EXPECT_NEAR(v.x * c - v.z * s, 0.0f, 1e-4f) << "tangent to the wall on the -x side, hit sixth";
 }
 
 TEST_F(ProbeQuery, StaticSphereTouchesStrictlyAndGivesNormals) {
