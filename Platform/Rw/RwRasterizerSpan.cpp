@@ -105,6 +105,21 @@ template <Tex T>
   return Textured<T>(tex, c, v);
 }
 
+// Source alpha over the target for a source of plain texel bytes: two channels to a word in
+// 16-bit lanes. Every sum s a + d (255 - a) + 127 is at most 65152, where (x + 1 + (x >> 8)) >> 8
+// is x / 255 exactly, and no lane carries into the next; the general blend's clamp never bites.
+[[gnu::always_inline]] inline RwUInt32 OverSrcAlphaBytes(RwUInt32 src, const RwUInt8* dst) {
+  constexpr RwUInt32 kLanes = 0x00FF00FF;
+  RwUInt32 d;
+  std::memcpy(&d, dst, 4);
+  RwUInt32 a = src >> 24, ia = 255 - a;
+  RwUInt32 rb = (src & kLanes) * a + (d & kLanes) * ia + 0x007F007F;
+  RwUInt32 ga = (src >> 8 & kLanes) * a + (d >> 8 & kLanes) * ia + 0x007F007F;
+  rb = (rb + 0x00010001 + (rb >> 8 & kLanes)) >> 8 & kLanes;
+  ga = (ga + 0x00010001 + (ga >> 8 & kLanes)) >> 8 & kLanes;
+  return rb | ga << 8;
+}
+
 // The context's fields live in locals for the loop: the byte stores to the target could
 // otherwise alias them and force a reload at every pixel.
 template <Tex T, Mix M, Src S>
@@ -125,6 +140,16 @@ void Span8888Loop(const RwRzContext& ctx, const RwRzSpan& s, Rgba steady) {
     float stored = 1.0f;
     if (depth != nullptr) std::memcpy(&stored, depth + i, 4);
     if (zTest && !(v.z <= stored)) continue;
+    if constexpr (S == Src::kWhite && M == Mix::kSrcAlpha && T != Tex::kNone && T != Tex::kUniform) {
+      if (!fog) {
+        RwUInt32 t = T == Tex::kLinear ? Bilinear(tex, v.u, v.v) : Nearest(tex, v.u, v.v);
+        if (!alphaAll && !AlphaPasses(alphaFunc, RwInt32(t >> 24), alphaRef)) continue;
+        RwUInt32 out = OverSrcAlphaBytes(t, p);
+        std::memcpy(p, &out, 4);
+        if (zWrite) std::memcpy(depth + i, &v.z, 4);
+        continue;
+      }
+    }
     Rgba c;
     if constexpr (S == Src::kPerPixel) {
       c = shaded ? Rgba{{Byte(v.r), Byte(v.g), Byte(v.b), Byte(v.a)}} : flat;

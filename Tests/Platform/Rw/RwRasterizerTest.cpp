@@ -277,3 +277,50 @@ TEST(RwRasterizerTest, SharedRowsDrawTheSamePixelsAsOneThread) {
 }
 
 }  // namespace
+
+namespace {
+
+// A white textured span blends its texels straight over the target; with fog on (a 2-D vertex's
+// fog factor leaves the colour as it is) the same pixels go through the general pipeline. Both
+// must agree byte for byte, for translucent texels of every alpha over a varied target.
+TEST(RwRasterizerTest, WhiteTexturedSpansMatchTheGeneralPipeline) {
+  RwRaster* tex = RwRasterCreate(16, 16, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
+  for (RwInt32 y = 0; y < 16; ++y) {
+    for (RwInt32 x = 0; x < 16; ++x)
+      RwRasterPixelSet(tex, x, y,
+                       {RwUInt8(x * 17), RwUInt8(255 - y * 13), RwUInt8(x * y), RwUInt8(x * 16 + y)});
+  }
+  auto render = [&](RwUInt32 filter, bool fog) {
+    RwTestScene scene(64);
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, FALSE);
+    for (RwInt32 y = 0; y < 64; ++y) {
+      for (RwInt32 x = 0; x < 64; ++x)
+        RwRasterPixelSet(scene.colour, x, y, {RwUInt8(x * 4), RwUInt8(y * 4), 77, 200});
+    }
+    RwRenderStateSet(rwRENDERSTATETEXTURERASTER, RwRasterGetHandle(tex));
+    RwRenderStateSet(rwRENDERSTATETEXTUREFILTER, filter);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, fog);
+    RwRenderStateSet(rwRENDERSTATEFOGCOLOR, RwRGBAPack({255, 0, 0, 255}));
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA);
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA);
+    // Upright, so the colour's steps across the rows come out exactly zero (the steady spans);
+    // the texture coordinates still turn and stretch.
+    RwIm2DVertex v[4] = {{1, 2, 0, 255, 255, 255, 255, -0.3f, 0.1f},
+                         {1, 61, 0, 255, 255, 255, 255, 0.2f, 2.3f},
+                         {62, 2, 0, 255, 255, 255, 255, 1.7f, -0.4f},
+                         {62, 61, 0, 255, 255, 255, 255, 2.1f, 1.9f}};
+    RwIm2DRenderPrimitive(rwPRIMTYPETRISTRIP, v, 4);
+    std::string pixels;
+    for (RwInt32 y = 0; y < 64; ++y) {
+      for (RwInt32 x = 0; x < 64; ++x) pixels += std::to_string(RwRGBAPack(scene.At(x, y))) + ",";
+    }
+    return pixels;
+  };
+  for (RwUInt32 filter : {rwFILTERLINEAR, rwFILTERNEAREST}) {
+    SCOPED_TRACE(filter);
+    EXPECT_TRUE(render(filter, false) == render(filter, true));
+  }
+  RwRasterDestroy(tex);
+}
+
+}  // namespace
