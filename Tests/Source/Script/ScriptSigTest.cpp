@@ -1,6 +1,7 @@
 // Signature encoding and the check of letters against C++ types (no script state needed).
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "Source/Script/ScriptCallIn.h"
@@ -68,6 +69,12 @@ struct FitCase {
   const char* signature;
   bool fits;
 };
+
+// Printed by its description: the default would print the target's pointers, which change from run
+// to run and so would the test's name.
+void PrintTo(const FitCase& c, std::ostream* os) {
+  *os << c.what;
+}
 
 class ScriptSigFitTest : public ::testing::TestWithParam<FitCase> {};
 
