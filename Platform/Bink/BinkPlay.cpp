@@ -73,8 +73,10 @@ bool Convert(BinkHost* h, const AVFrame* f) {
 // Decodes until frame `frame` is in rgba; frames before it are passed over.
 bool DecodeTo(BinkHost* h, uint32_t frame) {
   if (h->decodedFrame == frame && h->lastOutput == frame) return true;
-  // Decoding on is shorter unless a key frame lies between.
-  if (h->lastOutput == 0 || h->lastOutput >= frame || h->keyFrames[KeyBefore(h, frame)] > h->lastOutput) {
+  // The next frame always decodes on (a seek would pass over the sound read with it); a jump
+  // further on decodes on unless a key frame lies past the next one.
+  const uint32_t last = h->lastOutput;
+  if (last == 0 || last >= frame || (frame > last + 1 && h->keyFrames[KeyBefore(h, frame)] > last + 1)) {
     if (!Seek(h, frame)) return false;
   }
   for (;;) {

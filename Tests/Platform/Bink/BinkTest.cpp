@@ -3,12 +3,15 @@
 // disc errors met inside its reads, damaged files, and its own disc file.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "Base/Log.h"
+#include "Platform/Ar/Ar.h"
+#include "Platform/Ax/Ax.h"
 #include "Platform/Bink/Bink.h"
 #include "Platform/Os/OsTime.h"
 #include "Platform/Rw/RwFile.h"
@@ -311,6 +314,58 @@ TEST_F(BinkTest, SetSoundSystemKeepsThePairWithoutAMixer) {
   BinkAramAllocators pair = {[](uint32_t) { return 0u; }, [](uint32_t) {}};
   EXPECT_NE(BinkSetSoundSystem(BinkOpenAX, reinterpret_cast<uintptr_t>(&pair)), 0);
   EXPECT_EQ(BinkSetSoundSystem(nullptr, 0), 0);
+}
+
+// The tone of a movie reaches the mixer's output at its pitch, while the mixer is open; the ring
+// and the voices go back when the movie closes.
+TEST_F(BinkTest, TheSoundPlaysThroughTheMixer) {
+  MbrMovieSpec spec;
+  spec.frames = 30;
+  spec.toneHz = 1000;
+  disc_.Movie("m.mkv", spec);
+  static int allocs, frees;
+  allocs = frees = 0;
+  BinkAramAllocators pair = {[](uint32_t size) {
+                               ++allocs;
+                               return size <= 0x100000 ? ARGetBaseAddress() + 0x20000 : 0u;
+                             },
+                             [](uint32_t) { ++frees; }};
+  ASSERT_NE(BinkSetSoundSystem(BinkOpenAX, reinterpret_cast<uintptr_t>(&pair)), 0);
+  AXInit();
+  const int voicesFree = AXHostVoicesFree();
+  HBINK b = BinkOpen("m.mkv", 0);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(allocs, 1);
+  EXPECT_EQ(AXHostVoicesFree(), voicesFree - 1) << "one voice for a mono stream";
+  std::vector<int16_t> left;
+  int16_t out[AX_FRAME_SAMPLES * 2];
+  const OSTime mixFrame = OSMicrosecondsToTicks(5000);
+  for (int step = 0; step < 200; ++step) {  // one second of 5-ms mixer frames
+    if (BinkWait(b) == 0 && b->FrameNum < b->Frames) {
+      EXPECT_EQ(BinkDoFrame(b), 0);
+      BinkNextFrame(b);
+    }
+    AXHostFrameRender(out);
+    for (int i = 0; i < AX_FRAME_SAMPLES; ++i) left.push_back(out[2 * i]);
+    OSHostTimeAdvance(mixFrame);
+  }
+  BinkClose(b);
+  EXPECT_EQ(frees, 1);
+  EXPECT_EQ(AXHostVoicesFree(), voicesFree);
+  AXQuit();
+  // Rising zero crossings over the part where the tone plays: 1000 a second.
+  size_t first = 0;
+  while (first < left.size() && std::abs(left[first]) < 1000) ++first;
+  ASSERT_LT(first, left.size() / 2) << "the tone never started";
+  const size_t span = AX_SAMPLE_RATE / 2;  // half a second
+  ASSERT_LE(first + span, left.size());
+  int crossings = 0, peak = 0;
+  for (size_t i = first + 1; i < first + span; ++i) {
+    if (left[i - 1] < 0 && left[i] >= 0) ++crossings;
+    peak = std::max(peak, std::abs(int(left[i])));
+  }
+  EXPECT_NEAR(crossings, 500, 3);
+  EXPECT_GT(peak, 8000);
 }
 
 }  // namespace
