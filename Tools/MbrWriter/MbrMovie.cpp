@@ -68,8 +68,9 @@ struct Writer {
 };
 
 bool VideoStart(Writer& w, const MbrMovieSpec& spec) {
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_FFV1);
-  if (codec == nullptr) return w.Fail("no FFV1 encoder");
+  const AVCodec* codec =
+      avcodec_find_encoder(spec.video == MBR_MOVIE_FFVHUFF ? AV_CODEC_ID_FFVHUFF : AV_CODEC_ID_FFV1);
+  if (codec == nullptr) return w.Fail("no lossless video encoder");
   w.video = avcodec_alloc_context3(codec);
   w.video->width = spec.width;
   w.video->height = spec.height;
@@ -80,7 +81,7 @@ bool VideoStart(Writer& w, const MbrMovieSpec& spec) {
   w.video->flags |= AV_CODEC_FLAG_BITEXACT;
   w.video->thread_count = 1;
   if (w.fmt->oformat->flags & AVFMT_GLOBALHEADER) w.video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(w.video, codec, nullptr) < 0) return w.Fail("the FFV1 encoder did not start");
+  if (avcodec_open2(w.video, codec, nullptr) < 0) return w.Fail("the video encoder did not start");
   w.vs = avformat_new_stream(w.fmt, nullptr);
   w.vs->time_base = w.video->time_base;
   w.vs->avg_frame_rate = {spec.fps, 1};

@@ -16,7 +16,13 @@ struct MbrMovieIo {
 // The 8-byte record.
 void MbrMovieRecord(MbrMember& m, const MbrMovieIo& io);
 
+enum MbrMovieVideo_ {
+  MBR_MOVIE_FFV1,     // the default: small files
+  MBR_MOVIE_FFVHUFF,  // Huffman-coded, larger and quicker to decode
+};
+
 struct MbrMovieSpec {
+  MbrMovieVideo_ video = MBR_MOVIE_FFV1;
   int width = 64;
   int height = 48;
   int frames = 4;

@@ -88,24 +88,28 @@ class BinkTest : public ::testing::Test {
 };
 
 TEST_F(BinkTest, OpensAMovieByItsContentAndDecodesEveryFrameExactly) {
-  MbrMovieSpec spec;
-  spec.frames = 5;
-  disc_.Movie("GCN/1A2B.MED", spec);
-  HBINK b = BinkOpen("gcn\\1a2b.med", BINKNOFRAMEBUFFERS);  // the disc's lookup ignores case
-  ASSERT_NE(b, nullptr);
-  EXPECT_EQ(b->Width, 64u);
-  EXPECT_EQ(b->Height, 48u);
-  EXPECT_EQ(b->Frames, 5u);
-  EXPECT_EQ(b->FrameNum, 1u);
-  EXPECT_EQ(b->FrameRate / b->FrameRateDiv, 30u);
-  for (int f = 0; f < 5; ++f) {
-    EXPECT_EQ(b->FrameNum, uint32_t(f + 1));
-    EXPECT_EQ(Frame565(b), Expected565(spec, f)) << "frame " << f + 1;
-    BinkNextFrame(b);
+  for (MbrMovieVideo_ video : {MBR_MOVIE_FFV1, MBR_MOVIE_FFVHUFF}) {
+    SCOPED_TRACE(video == MBR_MOVIE_FFV1 ? "FFV1" : "FFVHUFF");
+    MbrMovieSpec spec;
+    spec.frames = 5;
+    spec.video = video;
+    disc_.Movie("GCN/1A2B.MED", spec);
+    HBINK b = BinkOpen("gcn\\1a2b.med", BINKNOFRAMEBUFFERS);  // the disc's lookup ignores case
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->Width, 64u);
+    EXPECT_EQ(b->Height, 48u);
+    EXPECT_EQ(b->Frames, 5u);
+    EXPECT_EQ(b->FrameNum, 1u);
+    EXPECT_EQ(b->FrameRate / b->FrameRateDiv, 30u);
+    for (int f = 0; f < 5; ++f) {
+      EXPECT_EQ(b->FrameNum, uint32_t(f + 1));
+      EXPECT_EQ(Frame565(b), Expected565(spec, f)) << "frame " << f + 1;
+      BinkNextFrame(b);
+    }
+    EXPECT_EQ(b->FrameNum, 1u);  // wrapped
+    EXPECT_EQ(Frame565(b), Expected565(spec, 0)) << "frame 1 again after the wrap";
+    BinkClose(b);
   }
-  EXPECT_EQ(b->FrameNum, 1u);  // wrapped
-  EXPECT_EQ(Frame565(b), Expected565(spec, 0)) << "frame 1 again after the wrap";
-  BinkClose(b);
 }
 
 TEST_F(BinkTest, EverySurfaceTypePacksTheSameTexel) {

@@ -35,11 +35,11 @@ namespace {
 constexpr uint32_t kMovie = 6699;  // 0x1A2B
 constexpr OSTime kStep = OSMicrosecondsToTicks(33333);
 
-std::function<void()> gOnDiscError;
+std::function<void(RwInt32)> gOnDiscError;
 int gLogged = 0;
 
-RwInt32 DiscError(RwInt32) {
-  if (gOnDiscError) gOnDiscError();
+RwInt32 DiscError(RwInt32 code) {
+  if (gOnDiscError) gOnDiscError(code);
   return 1;
 }
 
@@ -396,7 +396,7 @@ TEST_F(MovieTest, AScriptStoppingOrUnloadingTheMovieInsideARead) {
     ASSERT_NE(Load(), 0u);
     VkeMoviePlay(kMovie);
     ASSERT_EQ(Frame(), 1);
-    gOnDiscError = [unload] {
+    gOnDiscError = [unload](RwInt32) {
       if (unload != 0)
         VkiWorldMbrUnload(kMovie);
       else
@@ -434,6 +434,51 @@ TEST_F(MovieTest, TheEightGlobalsRegisterWithFittingTypes) {
   EXPECT_EQ(lua_type(L, -1), LUA_TBOOLEAN);
   lua_settop(L, 0);
   VkiScriptShellQuit();
+}
+
+// The whole chain as the game runs it: an injected disc error met inside the codec's read reaches
+// the world's error callback (which shows the error screen), the shell's latch closes the movie,
+// the world's read test keeps the error standing while the disc fails, and once it reads again
+// the movie reopens at the frame it was closed at.
+TEST_F(MovieTest, AnInjectedDiscFaultClosesTheMovieUntilTheDiscReadsAgain) {
+  MbrMovieSpec spec;
+  spec.frames = 40;
+  spec.keyEvery = 10;
+  spec.toneHz = 0;
+  spec.width = 160;
+  spec.height = 120;
+  spec.pixel = [](int f, int x, int y) {
+    uint32_t h = uint32_t(f * 7919 + y * 640 + x) * 2654435761u;
+    h ^= h >> 15;
+    return RwRGBA{uint8_t(f * 4), uint8_t(h), uint8_t(h >> 8), 255};
+  };
+  Movie(spec);
+  ASSERT_NE(Load(), 0u);
+  gOnDiscError = [](RwInt32 code) { WorldMbrLoadErrorCallback(static_cast<GcnDVDError>(code)); };
+  auto gameFrame = [&] {
+    ShellDiscErrorLatchRefresh();
+    int draws = Frame();
+    WorldLoadErrorRefresh();
+    return draws;
+  };
+  VkeMoviePlay(kMovie);
+  while (Rec()->binkPtr->FrameNum < 12) ASSERT_EQ(gameFrame(), 1);
+  RtFsHostReadErrorSet(4, -1);
+  int frames = 0;
+  while (Rec()->binkPtr != nullptr && frames++ < 5) gameFrame();
+  ASSERT_EQ(Rec()->binkPtr, nullptr) << "closed by the error";
+  const uint32_t restore = Rec()->restoreFrame;
+  EXPECT_GE(restore, 12u);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(gameFrame(), 0) << "the disc still fails";
+  EXPECT_EQ(Rec()->binkPtr, nullptr);
+  EXPECT_EQ(VkeShellErrorDiscCheck(), 1);
+  RtFsHostFaultsClear();
+  frames = 0;
+  while (Rec()->binkPtr == nullptr && frames++ < 10) gameFrame();
+  ASSERT_NE(Rec()->binkPtr, nullptr) << "reopened once the disc reads";
+  EXPECT_EQ(Rec()->binkPtr->FrameNum, restore + 1);
+  const int red5 = int(restore - 1) * 4 >> 3;  // 565 keeps five bits of red
+  EXPECT_EQ(Shown(0, 0).red, red5 << 3 | red5 >> 2) << "the frame it closed at is the first shown";
 }
 
 }  // namespace
