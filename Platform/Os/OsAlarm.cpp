@@ -9,6 +9,7 @@
 
 #include "Platform/Host/Host.h"
 #include "Platform/Os/OsInterrupt.h"
+#include "Platform/Os/OsThread.h"
 
 namespace {
 
@@ -102,6 +103,14 @@ void TimerMain() {
   }
 }
 
+// A one-shot alarm of a turn-taking thread on the deterministic clock: unlocked, like the timer's.
+void OneShotFire(void* ctx) {
+  auto* alarm = static_cast<OSAlarm*>(ctx);
+  OSAlarmHandler handler = alarm->handler;
+  alarm->live = 0;
+  if (handler != nullptr) handler(alarm, nullptr);
+}
+
 // A periodic alarm's deadline on the deterministic clock, run by the thread advancing the clock.
 void DeadlineFire(void* ctx) {
   auto* alarm = static_cast<OSAlarm*>(ctx);
@@ -123,6 +132,13 @@ void OSCreateAlarm(OSAlarm* alarm) {
 
 void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler) {
   if (alarm == nullptr) return;
+  if (!HostOptionsGet().realClock && OSHostThreadIsTurnTaking()) {
+    alarm->handler = handler;
+    alarm->period = 0;
+    alarm->live = 1;
+    OSHostDeadlineArmAt(&alarm->deadline, OSGetTime() + (ticks > 0 ? ticks : 0), 0, OneShotFire, alarm);
+    return;
+  }
   std::lock_guard<std::mutex> lock(gLock);
   if (alarm->armed) Unlink(alarm);
   alarm->handler = handler;
@@ -156,6 +172,10 @@ void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHand
 void OSCancelAlarm(OSAlarm* alarm) {
   if (alarm == nullptr) return;
   bool periodic = alarm->period > 0;
+  if (!periodic && alarm->live) {
+    alarm->live = 0;
+    OSHostDeadlineCancel(&alarm->deadline);
+  }
   if (periodic) {
     OSHostInterruptScope masked;
     alarm->live = 0;
@@ -171,4 +191,11 @@ void OSCancelAlarm(OSAlarm* alarm) {
     }
   }
   gChanged.notify_all();
+}
+
+bool OSHostSleepAdvance(OSTime ticks) {
+  if (HostOptionsGet().realClock || OSHostThreadIsTurnTaking() || OSHostThreadTurnTakersLive() == 0)
+    return false;
+  OSHostTimeAdvance(ticks > 0 ? ticks : 0);
+  return true;
 }

@@ -27,6 +27,8 @@ void OSCreateAlarm(OSAlarm* alarm);
 // steady clock, so a sleep ends even while the deterministic time base stands still). Arming an
 // armed alarm moves it. The handler may arm it again; once the handler runs, the timer no longer
 // touches the record, so the handler may let its owner release it.
+// On the deterministic clock, the alarms of threads that take turns with the time base (see
+// OSCreateThread) are deadlines of the time base instead, run on the thread advancing it.
 void OSSetAlarm(OSAlarm* alarm, OSTime ticks, OSAlarmHandler handler);
 // Arms the alarm to run handler every `period` ticks (a period below 1 arms nothing). The first
 // fire is at `start` when that lies ahead, otherwise at the first start + k x period after now:
@@ -40,3 +42,8 @@ void OSSetPeriodicAlarm(OSAlarm* alarm, OSTime start, OSTime period, OSAlarmHand
 // (unless the caller holds the interrupt lock, which the running handler then cannot hold). A
 // one-shot handler already running is not waited for.
 void OSCancelAlarm(OSAlarm* alarm);
+// ---- host side of the stand-in ----
+// On the deterministic clock, a sleep of a thread that does not take turns (the main thread) while
+// created threads do advances the time base by its length in place of waiting, so those threads
+// run as the clock moves; returns whether it did.
+bool OSHostSleepAdvance(OSTime ticks);

@@ -43,6 +43,7 @@ OSHostDeadline* TakeDue(OSTime now, void (**fn)(void*), void** ctx) {
   Unlink(d);
   *fn = d->fn;
   *ctx = d->ctx;
+  if (d->period <= 0) return d;  // one-shot: not armed any more
   d->due += d->period;
   if (now - d->due > kOSHostCatchUp) d->due = now - kOSHostCatchUp;
   Insert(d);
@@ -70,7 +71,7 @@ void OSHostDeadlineArm(OSHostDeadline* d, OSTime period, void (*fn)(void*), void
 }
 
 void OSHostDeadlineArmAt(OSHostDeadline* d, OSTime due, OSTime period, void (*fn)(void*), void* ctx) {
-  if (d == nullptr || period <= 0) return;
+  if (d == nullptr || period < 0) return;
   std::lock_guard<std::mutex> lock(gQueueLock);
   if (d->armed) Unlink(d);
   d->fn = fn;
@@ -114,7 +115,7 @@ void OSHostTimeBaseRebase(OSTime now) {
   while (list != nullptr) {
     OSHostDeadline* d = list;
     list = d->next;
-    d->due = now + d->period;
+    if (d->period > 0) d->due = now + d->period;
     Insert(d);
   }
 }

@@ -19,7 +19,8 @@ struct OSHostDeadline {
 
 // Arms (or re-arms) d to run every `period` ticks, the first one period from now.
 void OSHostDeadlineArm(OSHostDeadline* d, OSTime period, void (*fn)(void*), void* ctx);
-// The same with the first run at `due` (time-base ticks; one already past runs at the next tick).
+// The same with the first run at `due` (time-base ticks; one already past runs at the next tick);
+// a period of 0 runs it once.
 void OSHostDeadlineArmAt(OSHostDeadline* d, OSTime due, OSTime period, void (*fn)(void*), void* ctx);
 void OSHostDeadlineCancel(OSHostDeadline* d);
 // A hook run at every tick of the driver before the deadlines due at it (the transfer queue is

@@ -64,3 +64,9 @@ RwInt32 RtFsFaultStatus();  // 0 when none is forced
 bool RtFsFaultReadTake(RwInt32* code);
 // Takes one injected close failure, if any.
 bool RtFsFaultCloseTake();
+
+// ---- asynchronous files (RtFsAsync.cpp): the renderer's file functions ask these first
+bool RtFsAsyncIs(void* fp);
+size_t RtFsAsyncRead(void* fp, void* dst, size_t bytes);
+RwInt32 RtFsAsyncSeek(void* fp, long offset, RwInt32 whence);
+RwInt32 RtFsAsyncClose(void* fp);

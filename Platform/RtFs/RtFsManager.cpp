@@ -46,6 +46,7 @@ void* FsOpen(const RwChar* name, const RwChar* access) {
 }
 
 RwInt32 FsClose(void* fp) {
+  if (RtFsAsyncIs(fp)) return RtFsAsyncClose(fp);
   RtFsFile* f = RtFsManagerFileFind(fp);
   if (f == nullptr) return -1;
   RtFsCloseFile(f);
@@ -53,13 +54,17 @@ RwInt32 FsClose(void* fp) {
 }
 
 size_t FsRead(void* addr, size_t size, size_t count, void* fp) {
-  RtFsFile* f = RtFsManagerFileFind(fp);
   size_t bytes;
+  if (RtFsAsyncIs(fp))
+    return size == 0 || __builtin_mul_overflow(size, count, &bytes) ? 0
+                                                                    : RtFsAsyncRead(fp, addr, bytes) / size;
+  RtFsFile* f = RtFsManagerFileFind(fp);
   if (f == nullptr || size == 0 || __builtin_mul_overflow(size, count, &bytes)) return 0;
   return RtFsRead(f, addr, bytes) / size;
 }
 
 RwInt32 FsSeek(void* fp, long offset, RwInt32 whence) {
+  if (RtFsAsyncIs(fp)) return RtFsAsyncSeek(fp, offset, whence);
   RtFsFile* f = RtFsManagerFileFind(fp);
   return f != nullptr ? RtFsSeek(f, offset, whence) : -1;
 }

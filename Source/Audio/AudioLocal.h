@@ -7,6 +7,7 @@
 #include "Platform/Rw/RwTypes.h"
 #include "Source/Audio/Audio.h"
 #include "Source/Audio/AudioSongLocal.h"
+#include "Source/Audio/AudioStreamLocal.h"
 #include "Source/Audio/AudioVoice.h"
 #include "Source/Common/VkeTypes.h"
 
@@ -23,12 +24,6 @@ struct AudioSoundRec_ {
   uint16_t falloffEnd;
 };
 
-// Stream indexes arrive with their own work; until then their records are opaque room in the
-// member object, sized generously, that only their create and destroy touch.
-struct AudioStreamRec_ {
-  void* implPtr;
-  uint8_t room[120];
-};
 
 union AudioTypeRec_ {
   AudioSongRec_ songRec;
@@ -152,7 +147,7 @@ void AudioPos3dRefresh();
 // Refresh step 2, the sound plays (AudioSound.cpp).
 void AudioSoundPos3dRefresh(uint32_t listenerFlags);
 
-// ===================== Songs and streams (their own work; weak defaults in AudioExtern.cpp)
+// ===================== Songs and streams
 
 // The wave part of a sound's or song sample's descriptor, and the wave record made from it.
 struct AudioWaveDataRec_ {
@@ -179,16 +174,6 @@ void AudioStreamAllPause(uint32_t reason);
 void AudioStreamAllResume(uint32_t reason);
 constexpr uint32_t AUDIO_PAUSE_REASON_SCRIPT = 0;
 constexpr uint32_t AUDIO_PAUSE_REASON_HALT = 1;
-
-// Tests: the defaults of the calls above report each call here.
-enum AudioExternCall_ {
-  AUDIO_EXTERN_STREAM_KERNEL_START,
-  AUDIO_EXTERN_STREAM_KERNEL_SHUTDOWN,
-  AUDIO_EXTERN_STREAM_ALL_PAUSE,
-  AUDIO_EXTERN_STREAM_ALL_RESUME,
-};
-using AudioExternTraceFn = void (*)(AudioExternCall_ call, uint32_t arg);
-AudioExternTraceFn AudioExternTraceSet(AudioExternTraceFn fn);
 
 // ===================== Console layer (AudioSys.Gcn.cpp)
 

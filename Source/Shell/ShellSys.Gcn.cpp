@@ -163,6 +163,7 @@ int64_t ShellSysSleepTicks(uint32_t microseconds) {
 }
 
 void VkiShellSysThreadSleep(uint32_t microseconds) {
+  if (OSHostSleepAdvance(ShellSysSleepTicks(microseconds))) return;
   ShellSysThreadAlarm_ sleep{};
   sleep.sleepThreadPtr = OSGetCurrentThread();
   OSCreateAlarm(&sleep.alarm);

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::vector<std::pair<AudioExternCall_, uint32_t>> gCalls;
-void Trace(AudioExternCall_ call, uint32_t arg) {
-  gCalls.emplace_back(call, arg);
-}
-
 std::vector<std::string> gErrors;
 void ErrorSink(VkLogChannel_, const char* text) {
   gErrors.push_back(text);
@@ -24,17 +19,13 @@ class AudioModuleTest : public AudioTest {
  protected:
   void SetUp() override {
     AudioTest::SetUp();
-    gCalls.clear();
     gErrors.clear();
-    saved_ = AudioExternTraceSet(Trace);
     savedSink_ = VkLogSinkSet(VK_LOG_ERROR, ErrorSink);
   }
   void TearDown() override {
-    AudioExternTraceSet(saved_);
     VkLogSinkSet(VK_LOG_ERROR, savedSink_);
     AudioTest::TearDown();
   }
-  AudioExternTraceFn saved_ = nullptr;
   VkLogSink savedSink_ = nullptr;
 };
 
@@ -57,9 +48,11 @@ TEST_F(AudioModuleTest, ATypeOfThreeOrMoreRegistersAMemberWithNoKindData) {
   }
 }
 
-TEST_F(AudioModuleTest, SongsAndStreamsFailTheirLoadNamingTheMemberForNow) {
+// A song with a tick of 0, and a stream index of three chunks with none stored.
+TEST_F(AudioModuleTest, BadSongAndStreamRecordsFailTheirLoadNamingTheMember) {
   EXPECT_EQ(MemberBytesLoad(0x520, KindBytes(0, 0x520, std::vector<uint8_t>(40, 0))), 0u);
-  EXPECT_EQ(MemberBytesLoad(0x521, KindBytes(2, 0x521, std::vector<uint8_t>(40, 0))), 0u);
+  VkeShellModeSet(SHELL_MODE_RUN);
+  EXPECT_EQ(MemberBytesLoad(0x521, KindBytes(2, 0x521, {0, 0, 0, 3})), 0u);
   EXPECT_EQ(AudioGet(0x520), nullptr);
   EXPECT_EQ(AudioGet(0x521), nullptr);
   std::string all;
@@ -71,7 +64,6 @@ TEST_F(AudioModuleTest, SongsAndStreamsFailTheirLoadNamingTheMemberForNow) {
 TEST_F(AudioModuleTest, OpeningAndClosingAreIdempotentAndInOrder) {
   EXPECT_FALSE(AudioEngineIsOpen());
   VkeAudioEngineClose();
-  EXPECT_TRUE(gCalls.empty());
   VkeAudioEngineInit();
   VkeAudioEngineInit();
   EXPECT_TRUE(AudioEngineIsOpen());
@@ -80,15 +72,14 @@ TEST_F(AudioModuleTest, OpeningAndClosingAreIdempotentAndInOrder) {
   EXPECT_EQ(mSongSlotCount, 1u);
   EXPECT_EQ(mAudioStreamCnt, 4u);
   EXPECT_EQ(mAudioStreamBuffCnt, 8u);
-  using C = std::pair<AudioExternCall_, uint32_t>;
-  EXPECT_EQ(gCalls, (std::vector<C>{{AUDIO_EXTERN_STREAM_KERNEL_START, 0}}));
   EXPECT_NE(mSongPlayerArr, nullptr);
-  gCalls.clear();
+  EXPECT_NE(mAudioStreamArr, nullptr);
+  EXPECT_NE(mAudioStreamBuffArr, nullptr);
   VkeAudioEngineClose();
   VkeAudioEngineClose();
   EXPECT_EQ(AXHostIsOpen(), 0);
   EXPECT_EQ(mSongPlayerArr, nullptr);
-  EXPECT_EQ(gCalls, (std::vector<C>{{AUDIO_EXTERN_STREAM_KERNEL_SHUTDOWN, 0}}));
+  EXPECT_EQ(mAudioStreamArr, nullptr);
   // The module's quit closes an open engine.
   VkeAudioEngineInit();
   VkiAudioModuleQuit();
@@ -117,15 +108,17 @@ TEST_F(AudioModuleTest, AfterACloseAndReopenAnOldPlayIdIsInvalid) {
 }
 
 TEST_F(AudioModuleTest, TheHaltSetsAndClearsPauseReasonOneOpenOrClosed) {
-  using C = std::pair<AudioExternCall_, uint32_t>;
   VkiAudioAllHalt();
   VkiAudioAllResume();
   VkeAudioEngineInit();
-  gCalls.clear();
+  AudioStreamStruct_& active = mAudioStreamArr[1];
+  active.status.store(AUDIO_STREAM_STREAMING);
   VkiAudioAllHalt();
+  EXPECT_EQ(active.pauseFlag.load(), 2u);
+  EXPECT_EQ(mAudioStreamArr[0].pauseFlag.load(), 0u);  // free slots are left alone
   VkiAudioAllResume();
-  EXPECT_EQ(gCalls,
-            (std::vector<C>{{AUDIO_EXTERN_STREAM_ALL_PAUSE, 1}, {AUDIO_EXTERN_STREAM_ALL_RESUME, 1}}));
+  EXPECT_EQ(active.pauseFlag.load(), 0u);
+  active.status.store(AUDIO_STREAM_FREE);
 }
 
 TEST_F(AudioModuleTest, ClosedOperationsDoNothing) {
