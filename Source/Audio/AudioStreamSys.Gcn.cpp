@@ -575,8 +575,11 @@ void AudioStreamSysReaderStop() {
   mAudioStreamIsFilling = -1;
 }
 
+// Also at the engine's close, which has cleared the open flag already.
 void AudioStreamSysActiveClose() {
-  AudioStreamAllStop();
+  for (uint32_t i = 0; mAudioStreamArr != nullptr && i < mAudioStreamCnt; ++i) {
+    if (AudioStreamStatusActive(mAudioStreamArr[i].status.load())) AudioStreamExitSet(&mAudioStreamArr[i]);
+  }
   AudioStreamSysReaderStop();
   if (mFilePtr != nullptr) RwFclose(mFilePtr);
   mFilePtr = nullptr;

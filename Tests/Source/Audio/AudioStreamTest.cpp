@@ -2,10 +2,12 @@
 // asynchronous file stand-in (resident chunks, loop counts, short last reads, a disc that is not
 // ready, stereo splits), the service side's cache fill and context windows, and a chain played
 // through the real mixer on the deterministic clock.
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "Base/Log.h"
+#include "Platform/Ai/Ai.h"
 #include "Platform/Os/OsTime.h"
 #include "Platform/RtFs/RtFs.h"
 #include "Platform/RtFs/RtFsHost.h"
@@ -266,6 +268,86 @@ TEST(AudioStreamWindow, ContextsFallDueInTheStretchPlayedSinceThePreviousPoll) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(AudioStreamSysInfoDue(c.offset, c.p, c.prev), c.due) << c.offset << " " << c.p << " " << c.prev;
+}
+
+}  // namespace
+
+namespace {
+
+// A chunk's data: the marker, a header of zero coefficients (each sample decodes to its nibble
+// shifted by the frame's scale), then frames of nibble 1 at `shift`.
+std::vector<uint8_t> AdpcmChunk(uint32_t frames, uint8_t shift) {
+  std::vector<uint8_t> d = {0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0, 0xF0,
+                            'a',  'd',  'p',  'c',  'm',  'h',  'd',  'r'};
+  d.resize(16 + 48, 0);
+  d[16 + 35] = shift;  // ps
+  for (uint32_t f = 0; f < frames; ++f) {
+    d.push_back(shift);
+    for (int i = 0; i < 7; ++i) d.push_back(0x11);
+  }
+  return d;
+}
+
+// Frames the output renders as the clock moves: each one's mean left level.
+std::vector<double> gLevels;
+void Tap(const int16_t* stereo, int samples, void*) {
+  double sum = 0;
+  for (int i = 0; i < samples; ++i) sum += stereo[2 * i];
+  gLevels.push_back(sum / samples);
+}
+
+class AudioStreamPlayTest : public AudioStreamTest {
+ protected:
+  void SetUp() override {
+    AudioStreamTest::SetUp();
+    gLevels.clear();
+    AIHostFrameTapSet(Tap, nullptr);
+  }
+  void TearDown() override {
+    AIHostFrameTapSet(nullptr, nullptr);
+    AudioStreamTest::TearDown();
+  }
+  // One 5-ms step: the disc side, then the clock (the service threads' polls and one frame).
+  void Step() {
+    VkeAudioStreamModuleRefresh();
+    OSHostTimeAdvance(OSMicrosecondsToTicks(5000));
+  }
+};
+
+TEST_F(AudioStreamPlayTest, TwoChunksWithTheirOwnContextsPlayBackToBackWithoutAGap) {
+  std::vector<uint8_t> a = AdpcmChunk(2040, 10), b = AdpcmChunk(2040, 11);
+  ASSERT_EQ(a.size(), AUDIO_STREAM_BLOCK_SIZE);
+  std::vector<uint8_t> file = a;
+  file.insert(file.end(), b.begin(), b.end());
+  disc_.files[RtFsMemoryName("gcn/0600.med")] = file;
+  ASSERT_NE(
+      MemberBytesLoad(kIndex, IndexBytes(kIndex, {{1, 0, 1, 32000, 0, uint32_t(a.size())},
+                                                  {2, 0, 1, 32000, uint32_t(a.size()), uint32_t(b.size())}})),
+      0u);
+  VkeAudioStreamActiveOpen(kIndex);
+  VkeAudioStreamModuleRefresh();
+  VkeAudioStreamChainListAdd(1);
+  VkeAudioStreamChainListAdd(2);
+  int32_t id = VkeAudioStreamChainListPlay(1.0f, 0.0f);
+  ASSERT_GT(id, 0);
+  for (int i = 0; i < 600 && VkeAudioStreamValidChk(id); ++i) Step();
+  for (int i = 0; i < 10; ++i) Step();
+  const std::vector<double> levels = gLevels;
+  size_t first = 0;
+  while (first < levels.size() && levels[first] == 0) ++first;
+  ASSERT_LT(first, levels.size());
+  double low = levels[first + 5];
+  size_t at = first + 1;  // the first frame ramps in
+  while (at < levels.size() && std::fabs(levels[at] - low) < 1) ++at;
+  ASSERT_LT(at, levels.size());
+  size_t high = at + 2;
+  EXPECT_NEAR(levels[high] / low, 2.0, 0.01);
+  // 28560 samples of each chunk: 178.5 frames; a frame may mix the two.
+  EXPECT_NEAR(double(at - first), 178.5, 2.0);
+  size_t end = high;
+  while (end < levels.size() && std::fabs(levels[end] - levels[high]) < 1) ++end;
+  EXPECT_NEAR(double(end - at), 178.5, 2.0);
+  for (size_t i = end + 1; i < levels.size(); ++i) EXPECT_EQ(levels[i], 0) << i;
 }
 
 }  // namespace
