@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "Platform/Rw/RwMemory.h"
 #include "Platform/Rw/RwRenderState.h"
 #include "Tests/Source/Model/ModelTestMembers.h"
 
@@ -134,6 +135,57 @@ TEST_F(ModelSortTest, NothingIsQueuedOrDrawnWithoutACamera) {
   VkeModelRenderAll();
   VkiModelRender(a);
   EXPECT_TRUE(gDrawn.empty());
+}
+
+RwMemoryFunctions gRwMemory;
+int gAllocs = 0;
+void* CountMalloc(size_t size, RwUInt32 hint) {
+  ++gAllocs;
+  return gRwMemory.rwmalloc(size, hint);
+}
+void* CountRealloc(void* mem, size_t size, RwUInt32 hint) {
+  ++gAllocs;
+  return gRwMemory.rwrealloc(mem, size, hint);
+}
+void* CountCalloc(size_t n, size_t size, RwUInt32 hint) {
+  ++gAllocs;
+  return gRwMemory.rwcalloc(n, size, hint);
+}
+
+// Frame after frame, sorting and drawing (lit, blended, through the level-of-detail hook) takes
+// no memory.
+TEST_F(ModelSortTest, TheSortedPassAllocatesNothingPerFrame) {
+  ASSERT_NE(Load(kLod, MbrRwLodAtomic(), {8, 12, 16}), 0u);
+  std::vector<VkiModelCloneRec_*> clones;
+  for (int i = 0; i < 9; ++i) {
+    VkiModelCloneRec_* c = Clone(i % 3 == 0 ? kOpaque : i % 3 == 1 ? kTranslucent : kLod);
+    ClonePlace(c, {float(i % 3) - 1, float(i / 3) - 1, 6 + float(i)});
+    clones.push_back(c);
+  }
+  auto frame = [&] {
+    for (VkiModelCloneRec_* c : clones) VkiModelRenderSort(c);
+    VkeModelRenderAll();
+  };
+  PassBegin();
+  frame();  // the first draws may size the renderer's buffers
+  PassEnd();
+  gRwMemory = *RwOsGetMemoryInterface();
+  RwMemoryFunctions* live = RwOsGetMemoryInterface();
+  live->rwmalloc = CountMalloc;
+  live->rwrealloc = CountRealloc;
+  live->rwcalloc = CountCalloc;
+  gAllocs = 0;
+  for (int f = 0; f < 3; ++f) {
+    PassBegin();
+    for (VkiModelCloneRec_* c : clones) {
+      RwV3d step = {0, 0, 0.5f};
+      RwFrameTranslate(RpClumpGetFrame(c->rwClumpPtr), &step, rwCOMBINEPOSTCONCAT);
+    }
+    frame();
+    PassEnd();
+  }
+  *live = gRwMemory;
+  EXPECT_EQ(gAllocs, 0);
 }
 
 // The actor calls of VkgModelRender, swapped for a recorder that can destroy clones as a motion

@@ -29,6 +29,8 @@ TEST_F(ScriptFixture, EveryModuleRegistrationFitsItsFunction) {
   EXPECT_GT(globals, 100);
   EXPECT_FALSE(GlobalIsNil("VkgScriptGarbageCollect"));
   EXPECT_FALSE(GlobalIsNil("VkgWorldMbrLoad"));
+  EXPECT_FALSE(GlobalIsNil("VkgModelRender"));
+  EXPECT_FALSE(GlobalIsNil("VkgModelRenderAll"));
 }
 
 }  // namespace

@@ -32,6 +32,7 @@
 #include "Source/Shell/ShellScreen.h"
 #include "Source/Spline/Spline.h"
 #include "Source/Sprite2d/Sprite2d.h"
+#include "Source/Model/ModelLocal.h"
 #include "Source/Rig/Rig.h"
 #include "Source/Sprite3d/Sprite3d.h"
 #include "Source/Ui/Ui.h"
@@ -70,6 +71,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiAudioModuleBoot();
   VkiUiModuleBoot();
   VkiRigModuleBoot();
+  VkiModelModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
@@ -99,6 +101,11 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeRigNodeIdMirrorGet(0x260, 1), 2);
   ASSERT_NE(VkeRigNodeOffsetGet(0x260, 2), nullptr);
   EXPECT_EQ(VkeRigNodeOffsetGet(0x260, 2)->x, -1.0f);
+  VkeWorldMbrLoad(0x261);
+  ASSERT_NE(ModelGet(0x261), nullptr);
+  EXPECT_EQ(ModelGet(0x261)->guidRig, 0x260u);
+  EXPECT_EQ(ModelGet(0x261)->guidState, 0x108u);
+  EXPECT_EQ(ModelGet(0x261)->maxDist, 40.0f);
   EXPECT_EQ(VkeMapDepthGet(0x125), 16);
   EXPECT_EQ(VkeMapDepthGet(0x126), 24);
   EXPECT_EQ(RwRasterGetFormat(VkiMapRasterGet(0x125)) & 0xF00, 0xA00);
