@@ -85,7 +85,9 @@ bool VideoOpen(BinkHost* h) {
   h->bink.Height = static_cast<uint32_t>(ht);
   AVRational rate =
       s->avg_frame_rate.num > 0 && s->avg_frame_rate.den > 0 ? s->avg_frame_rate : s->r_frame_rate;
-  if (rate.num <= 0 || rate.den <= 0 || rate.num / rate.den > 1000) rate = {30, 1};
+  // From 1 to 1000 frames a second; a file that says otherwise plays at 30.
+  if (rate.num <= 0 || rate.den <= 0 || rate.den > 1000000 || rate.num < rate.den || rate.num / rate.den > 1000)
+    rate = {30, 1};
   h->bink.FrameRate = static_cast<uint32_t>(rate.num);
   h->bink.FrameRateDiv = static_cast<uint32_t>(rate.den);
   h->rgba.assign(static_cast<size_t>(w) * static_cast<size_t>(ht) * 4, 0);
@@ -129,7 +131,9 @@ bool Open(BinkHost* h) {
 
 OSTime BinkFrameTicks(const BinkHost* h, uint32_t frame) {
   if (frame <= 1) return 0;
-  return static_cast<OSTime>(frame - 1) * OS_TIMER_CLOCK * h->bink.FrameRateDiv / h->bink.FrameRate;
+  // Wide: frames up to 2^24 times a divisor up to 10^6 overflow 64 bits of ticks.
+  const __int128 ticks = static_cast<__int128>(frame - 1) * OS_TIMER_CLOCK * h->bink.FrameRateDiv;
+  return static_cast<OSTime>(ticks / h->bink.FrameRate);
 }
 
 HBINK BinkOpen(const char* path, uint32_t) {

@@ -148,7 +148,8 @@ bool MbrMovieWrite(const std::string& path, const MbrMovieSpec& spec, std::strin
   w.fmt->flags |= AVFMT_FLAG_BITEXACT;
   w.frame = av_frame_alloc();
   w.packet = av_packet_alloc();
-  if (!VideoStart(w, spec) || (spec.toneHz > 0 && !AudioStart(w, spec))) return false;
+  if ((spec.withVideo && !VideoStart(w, spec)) || (spec.toneHz > 0 && !AudioStart(w, spec))) return false;
+  if (w.video == nullptr && w.audio == nullptr) return w.Fail("a movie needs a video or a sound stream");
   if (avio_open(&w.fmt->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return w.Fail("cannot write " + path);
   if (avformat_write_header(w.fmt, nullptr) < 0) return w.Fail("no header");
   int64_t written = 0;
@@ -158,9 +159,9 @@ bool MbrMovieWrite(const std::string& path, const MbrMovieSpec& spec, std::strin
       if (!AudioChunk(w, spec, written, static_cast<int>(until - written))) return false;
       written = until;
     }
-    if (!VideoFrame(w, spec, f)) return false;
+    if (w.video != nullptr && !VideoFrame(w, spec, f)) return false;
   }
-  if (!w.Send(w.video, w.vs, nullptr)) return false;
+  if (w.video != nullptr && !w.Send(w.video, w.vs, nullptr)) return false;
   if (w.audio != nullptr && !w.Send(w.audio, w.as, nullptr)) return false;
   if (av_write_trailer(w.fmt) < 0) return w.Fail("no trailer");
   return true;

@@ -23,6 +23,7 @@ enum MbrMovieVideo_ {
 
 struct MbrMovieSpec {
   MbrMovieVideo_ video = MBR_MOVIE_FFV1;
+  bool withVideo = true;  // false: the sound stream alone, for the frames' time
   int width = 64;
   int height = 48;
   int frames = 4;

@@ -234,11 +234,14 @@ TEST_F(BinkTest, DamagedFilesGiveNullOrFailedFramesAndOneErrorEach) {
   disc_.Bytes("flipped.mkv", flipped);
   disc_.Bytes("text.mkv", text);
   disc_.Bytes("head.mkv", std::vector<uint8_t>(good.begin(), good.begin() + 40));
+  MbrMovieSpec soundOnly;
+  soundOnly.withVideo = false;
+  disc_.Movie("sound.mkv", soundOnly);
   struct {
     const char* name;
     bool mayOpen;
-  } cases[] = {{"missing.mkv", false}, {"empty.mkv", false},    {"text.mkv", false},
-               {"head.mkv", false},    {"truncated.mkv", true}, {"flipped.mkv", true}};
+  } cases[] = {{"missing.mkv", false}, {"empty.mkv", false},    {"text.mkv", false},  {"head.mkv", false},
+               {"sound.mkv", false},   {"truncated.mkv", true}, {"flipped.mkv", true}};
   for (const auto& c : cases) {
     gLogged = 0;
     HBINK b = BinkOpen(c.name, 0);
