@@ -227,6 +227,17 @@ TEST_F(ProbeQuery, EllipsoidCollideAndSlide) {
   }
 }
 
+// Zero radii divide by zero: the position comes back NaN rather than the query failing.
+TEST_F(ProbeQuery, ZeroRadiiGiveANanPosition) {
+  ASSERT_NE(Place(kA, kWall), nullptr);
+  const RwV3d zero{0, 0, 0}, v{5, 0, 0}, flat{0, 1, 1};
+  for (const RwV3d* radii : {&zero, &flat}) {
+    RwV3d* got = VkeProbeElipsoidTest(&zero, radii, &v, &zero);
+    ASSERT_NE(got, nullptr);
+    EXPECT_TRUE(std::isnan(got->x));
+  }
+}
+
 // 257 members share the wall mesh; 256 of them are moved far above it (the quadtree files them by
 // the mesh's stored box all the same). Only the first 256 in walk order are tested.
 TEST_F(ProbeQuery, OnlyTheFirst256CollidersAreTested) {
