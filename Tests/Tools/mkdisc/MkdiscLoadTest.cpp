@@ -18,6 +18,7 @@
 #include "Source/Data/Data.h"
 #include "Source/Event/Event.h"
 #include "Source/Group/Group.h"
+#include "Source/Layout/Layout.h"
 #include "Source/Light/Light.h"
 #include "Source/Map/Map.h"
 #include "Source/Movie/Movie.h"
@@ -61,6 +62,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiNodeNetModuleBoot();
   VkiSplineModuleBoot();
   VkiAreaModuleBoot();
+  VkiLayoutModuleBoot();
   VkiCameraModuleBoot();
   VkiLightModuleBoot();
   VkiProbeModuleBoot();
@@ -75,7 +77,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
-                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au}) {
+                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -115,6 +117,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(blue.blue, 200);
   EXPECT_EQ(RwRasterPixelGet(VkiMapRasterGet(0x126), 15, 0).green, 255);
   EXPECT_EQ(VkiWorldMbrGet(0x127)->pvsPriority, 2.0f);
+  EXPECT_EQ(VkeTransformPosWsGet(0x127)->y, 8.0f) << "re-placed by the layout 012b";
   EXPECT_EQ(VkeCameraViewRectGet(0x128)->x, 320);
   EXPECT_EQ(VkeCameraFovGet(0x128), 60.0f);
   EXPECT_EQ(VkeLightFalloffEndGet(0x129), 7.0f);
