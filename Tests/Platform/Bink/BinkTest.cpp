@@ -375,4 +375,44 @@ TEST_F(BinkTest, TheSoundPlaysThroughTheMixer) {
   EXPECT_GT(peak, 8000);
 }
 
+// Without a mixer, audio memory or a free voice the movie plays silent, and holds nothing of the
+// mixer's or of audio memory's afterwards.
+TEST_F(BinkTest, WithoutMixerMemoryOrVoiceTheMoviePlaysSilent) {
+  MbrMovieSpec spec;
+  spec.frames = 3;
+  disc_.Movie("m.mkv", spec);
+  static int allocs, frees;
+  static bool memory;
+  BinkAramAllocators pair = {[](uint32_t) {
+                               ++allocs;
+                               return memory ? ARGetBaseAddress() + 0x20000 : 0u;
+                             },
+                             [](uint32_t) { ++frees; }};
+  ASSERT_NE(BinkSetSoundSystem(BinkOpenAX, reinterpret_cast<uintptr_t>(&pair)), 0);
+  struct {
+    const char* what;
+    bool mixer, withMemory;
+    int voices;
+  } cases[] = {
+      {"no mixer", false, true, 64}, {"no audio memory", true, false, 64}, {"no voice", true, true, 0}};
+  for (const auto& c : cases) {
+    allocs = frees = 0;
+    memory = c.withMemory;
+    if (c.mixer) AXInit();
+    AXHostVoiceLimitSet(c.voices == 0 ? 1 : 64);
+    AXVPB* taken = c.voices == 0 ? AXAcquireVoice(AX_PRIORITY_NODROP, nullptr, nullptr) : nullptr;
+    HBINK b = BinkOpen("m.mkv", 0);
+    ASSERT_NE(b, nullptr) << c.what;
+    EXPECT_EQ(Frame565(b), Expected565(spec, 0)) << c.what;
+    BinkClose(b);
+    EXPECT_EQ(frees, allocs == 1 && c.withMemory ? 1 : 0) << c.what;
+    if (taken != nullptr) AXFreeVoice(taken);
+    AXHostVoiceLimitSet(64);
+    if (c.mixer) {
+      EXPECT_EQ(AXHostVoicesFree(), 64) << c.what;
+      AXQuit();
+    }
+  }
+}
+
 }  // namespace
