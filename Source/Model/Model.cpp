@@ -201,12 +201,11 @@ void VkiModelRender(VkiModelCloneRec_* clone) {
 }
 
 void VkiModelRenderSort(VkiModelCloneRec_* clone) {
-  if (clone == nullptr) return;
+  if (clone == nullptr || !ModelSysCameraChk()) return;
   modelLists.modelData.clonePtr = clone;
   for (int32_t i = 0; i < clone->atomicCnt; ++i) {
     VkiModelAtomicRec_* rec = &clone->atomicPtr[i];
-    if (rec->queued) continue;
-    if (!ModelSysDepth(rec->rwAtomicPtr, &rec->distance)) return;
+    if (rec->queued || !ModelSysDepth(rec->rwAtomicPtr, &rec->distance)) continue;
     if (rec->isTranslucent) {
       ModelListInsert(&modelLists.tAtomicListHead, rec, true);
     } else {

@@ -53,7 +53,9 @@ bool ModelSysCloneClump(VkiModelCloneRec_* clone, const ModelObj_* model);
 bool ModelSysCloneMaterials(VkiModelCloneRec_* clone);
 bool ModelSysCloneAtomics(VkiModelCloneRec_* clone);
 void ModelSysCloneFree(VkiModelCloneRec_* clone);
-// Depth along the current camera's view direction; false without a current camera.
+// True while a camera's pass is open.
+bool ModelSysCameraChk();
+// Depth along the current camera's view direction; false without a current camera or a frame.
 bool ModelSysDepth(RpAtomic* atomic, float* depth);
 // Draws one queued atomic through its render callback.
 void ModelSysAtomicDraw(RpAtomic* atomic);

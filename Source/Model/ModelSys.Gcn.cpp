@@ -242,6 +242,10 @@ void ModelSysCloneFree(VkiModelCloneRec_* clone) {
   clone->matAddrArr = nullptr;
 }
 
+bool ModelSysCameraChk() {
+  return RwCameraGetCurrentCamera() != nullptr;
+}
+
 // Along the view direction, not the straight-line distance.
 bool ModelSysDepth(RpAtomic* atomic, float* depth) {
   RwCamera* camera = RwCameraGetCurrentCamera();

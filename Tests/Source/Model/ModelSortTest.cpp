@@ -137,6 +137,29 @@ TEST_F(ModelSortTest, NothingIsQueuedOrDrawnWithoutACamera) {
   EXPECT_TRUE(gDrawn.empty());
 }
 
+// An atomic taken off its frame has no depth: it is left out, and the clone's others still queue.
+TEST_F(ModelSortTest, AnAtomicWithoutAFrameIsLeftOut) {
+  MbrRwClump two = AlphaCube(0, {255, 0, 0, 255});
+  MbrRwFrame side;
+  side.parent = 0;
+  side.matrix[11] = 4;
+  two.frames.push_back(side);
+  two.atomics.push_back(AtomicOn(1, 0));
+  ASSERT_NE(Load(kOpaque + 20, two), 0u);
+  VkiModelCloneRec_* c = Clone(kOpaque + 20);
+  ASSERT_EQ(c->atomicCnt, 2);
+  RwFrame* first = RpAtomicGetFrame(c->atomicPtr[0].rwAtomicPtr);
+  RpAtomicSetFrame(c->atomicPtr[0].rwAtomicPtr, nullptr);
+  for (int i = 0; i < 2; ++i) RpAtomicSetRenderCallBack(c->atomicPtr[i].rwAtomicPtr, Record);
+  PassBegin();
+  VkiModelRenderSort(c);
+  VkeModelRenderAll();
+  PassEnd();
+  EXPECT_EQ(gDrawn, (std::vector<RpAtomic*>{c->atomicPtr[1].rwAtomicPtr}));
+  EXPECT_EQ(c->atomicPtr[1].distance, 4.0f);
+  RpAtomicSetFrame(c->atomicPtr[0].rwAtomicPtr, first);
+}
+
 RwMemoryFunctions gRwMemory;
 int gAllocs = 0;
 void* CountMalloc(size_t size, RwUInt32 hint) {
