@@ -120,6 +120,7 @@ bool RpMatFXPluginRegister();
 bool RpHAnimPluginRegister();
 bool RpLODAtomicPluginRegister();
 bool RpUserDataPluginRegister();
+bool RpPTankPluginRegister();
 
 namespace {
 
@@ -132,6 +133,7 @@ bool ScenePluginsRegister() {
   ok = RpMatFXPluginRegister() && ok;
   ok = RpHAnimPluginRegister() && ok;
   ok = RpLODAtomicPluginRegister() && ok;
+  ok = RpPTankPluginRegister() && ok;
   return RpUserDataPluginRegister() && ok;
 }
 const bool gScenePluginsRegistered = ScenePluginsRegister();
