@@ -43,19 +43,6 @@ bool IoRead(RwStream* stream, Sprite2dIoRec_* io) {
   return r.Ok();
 }
 
-RwV2d SizeFrom(const Sprite2dIoRec_& io, uint32_t guidMap) {
-  switch (io.sizeOption) {
-    case 0: {
-      const RwV2d* frame = VkeMapSizeGet(guidMap);
-      return frame != nullptr ? *frame : RwV2d{0.0f, 0.0f};
-    }
-    case 1:
-      return {static_cast<float>(VkeShellScreenWidthGet()), static_cast<float>(VkeShellScreenHeightGet())};
-    default:
-      return io.cstmSize;
-  }
-}
-
 // The screen anchors; W/2 and H/2 are integer halves.
 RwV2d PosFrom(const Sprite2dIoRec_& io) {
   const int32_t w = VkeShellScreenWidthGet(), h = VkeShellScreenHeightGet();
@@ -85,7 +72,7 @@ uint32_t Sprite2dCreate(RwStream* stream) {
   sprite->hotSpot = io.hotSpot;
   sprite->changedFlags = SPRITE2D_CHANGED_ALL;
   sprite->controlFlags = SPRITE2D_CONTROL_RENDER;
-  sprite->size = SizeFrom(io, sprite->guidMap);
+  sprite->size = VkiSprite2dSizeFromOption(io.sizeOption, io.cstmSize, sprite->guidMap);
   sprite->pos = PosFrom(io);
   // Taken now, before any camera pass: the near-screen depth does not depend on one.
   const float z = Sprite2dSysNearZ();
@@ -101,6 +88,19 @@ void Sprite2dDestroy(VkeObjHdrRec_* hdr) {
 const VkiWorldMbrIoRec_ kSprite2dIo = {Sprite2dCreate, Sprite2dDestroy};
 
 }  // namespace
+
+RwV2d VkiSprite2dSizeFromOption(int32_t option, RwV2d custom, uint32_t guidMap) {
+  switch (option) {
+    case 0: {
+      const RwV2d* frame = VkeMapSizeGet(guidMap);
+      return frame != nullptr ? *frame : RwV2d{0.0f, 0.0f};
+    }
+    case 1:
+      return {static_cast<float>(VkeShellScreenWidthGet()), static_cast<float>(VkeShellScreenHeightGet())};
+    default:
+      return custom;
+  }
+}
 
 void VkiSprite2dModuleBoot() {
   VkiWorldMbrIoCbSet(VKE_MODULE_ID_SPRITE2D, &kSprite2dIo);

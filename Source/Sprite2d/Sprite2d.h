@@ -9,6 +9,10 @@ void VkiSprite2dModuleBoot();
 void VkiSprite2dModuleQuit();
 void VkiSprite2dModuleRegister();
 
+// A sprite's size by its record's option: 0 the map's frame size ((0, 0) without the map), 1 the
+// screen's width and height in pixels (world units for a 3-D sprite), any other the custom size.
+RwV2d VkiSprite2dSizeFromOption(int32_t option, RwV2d custom, uint32_t guidMap);
+
 // A frame's texture coordinates for the strip's four vertices (top-left, bottom-left, top-right,
 // bottom-right), as every sprite maps its map: the frames a vertical strip, flips (control bits
 // 0x02 horizontal, 0x04 vertical) swapping the ends of the u or v range.

@@ -6,7 +6,6 @@
 #include "Source/Map/Map.h"
 #include "Source/Sprite3d/Sprite3dExtern.h"
 #include "Source/Shell/ShellMem.h"
-#include "Source/Shell/ShellScreen.h"
 #include "Source/Sprite2d/Sprite2d.h"
 #include "Source/Sprite3d/Sprite3dLocal.h"
 #include "Source/Trig/Trig.h"
@@ -40,20 +39,6 @@ bool IoRead(RwStream* stream, Sprite3dIoRec_* io) {
   io->cstmSize = r.V2d();
   io->hotSpot = r.V2d();
   return r.Ok();
-}
-
-// Option 1 takes the screen's size in pixels as world units.
-RwV2d SizeFrom(const Sprite3dIoRec_& io, uint32_t guidMap) {
-  switch (io.sizeOption) {
-    case 0: {
-      const RwV2d* frame = VkeMapSizeGet(guidMap);
-      return frame != nullptr ? *frame : RwV2d{0.0f, 0.0f};
-    }
-    case 1:
-      return {static_cast<float>(VkeShellScreenWidthGet()), static_cast<float>(VkeShellScreenHeightGet())};
-    default:
-      return io.cstmSize;
-  }
 }
 
 void Sprite3dDestroy(VkeObjHdrRec_* hdr) {
@@ -97,7 +82,8 @@ uint32_t Sprite3dCreate(RwStream* stream) {
   sprite->hotSpot = io.hotSpot;
   sprite->changedFlags = SPRITE3D_CHANGED_ALL;
   sprite->controlFlags = 0x01;
-  sprite->size = SizeFrom(io, sprite->guidMap);
+  // Option 1 takes the screen's size in pixels as world units.
+  sprite->size = VkiSprite2dSizeFromOption(io.sizeOption, io.cstmSize, sprite->guidMap);
   RwFrame* frame = Sprite3dSysFrameCreate();
   if (frame == nullptr) {
     VkiShellMemFree(sprite);
