@@ -93,7 +93,7 @@ function(vk_test name)
                          WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR} PROPERTIES ENVIRONMENT VK_RASTER_SPLIT=all)
   endif()
 endfunction()
-set(VK_TILED_TESTS RwTest RtCharsetTest MapTest ShellScreenTest Sprite2dTest TextTest PrimTest)
+set(VK_TILED_TESTS RwTest RtCharsetTest MapTest ShellScreenTest Sprite2dTest TextTest PrimTest ModelTest)
 
 # vk_benchmark(<Name> SOURCES files... [LIBS libs...]): a Google Benchmark executable (not run by CTest).
 function(vk_benchmark name)
