@@ -3,6 +3,7 @@
 #include <bit>
 
 #include "Base/BeReader.h"
+#include "Source/Pvs/Pvs.h"
 #include "Source/Transform/Transform.h"
 #include "Source/Transform/TransformExtern.h"
 #include "Source/Transform/TransformLocal.h"
