@@ -4,7 +4,7 @@
 #include "Base/Log.h"
 #include "Source/Common/BeStream.h"
 #include "Source/Map/Map.h"
-#include "Source/Sprite3d/Sprite3dExtern.h"
+#include "Source/Pvs/Pvs.h"
 #include "Source/Shell/ShellMem.h"
 #include "Source/Sprite2d/Sprite2d.h"
 #include "Source/Sprite3d/Sprite3dLocal.h"
