@@ -5,6 +5,7 @@
 
 #include "Source/Clock/Clock.h"
 #include "Source/Event/Event.h"
+#include "Source/Script/ScriptCallIn.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 
@@ -53,4 +54,10 @@ void MainEntry() {
   VkeShellQuit();
 }
 
-void MainBallTrailBoot() {}
+// Once, after member 1 has loaded. A restart of the script engine registers only the shell's and
+// the modules' globals again, not these: a game script that restarts the engine loses them.
+void MainBallTrailBoot() {
+  VkeScriptCallInReg(VkgKivMainBallTrailInit, "VkgKivMainBallTrailInit", "Ig");
+  VkeScriptCallInReg(VkgKivMainBallTrailEvolve, "VkgKivMainBallTrailEvolve", "Iv");
+  VkeScriptCallInReg(VkgKivMainBallTrailSync, "VkgKivMainBallTrailSync", "I");
+}

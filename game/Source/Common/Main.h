@@ -23,8 +23,21 @@ void MainEntry();
 void MainBoot();
 // One frame of the game's loop.
 void MainFrame();
-// Registers the game's ball-trail globals.
+// Registers the game's ball-trail globals (MainBallTrail.cpp).
 void MainBallTrailBoot();
+
+// The ball trail: its slot of an emitter (lowest first; -1 for 0 or an emitter of no slot), the
+// three callbacks it gives its emitters and the globals' bodies.
+struct VkeParticlePosCbRec_;
+struct VkeParticleClrCbRec_;
+struct VkeParticleSizeCbRec_;
+int32_t MainBallTrailElemIndexGet(uint32_t guid);
+void MainBallTrailCbPosEvolve(VkeParticlePosCbRec_* rec);
+void MainBallTrailCbClrEvolve(VkeParticleClrCbRec_* rec);
+void MainBallTrailCbSizeEvolve(VkeParticleSizeCbRec_* rec);
+void VkgKivMainBallTrailInit(uint32_t slot, uint32_t guid);
+void VkgKivMainBallTrailEvolve(uint32_t slot, const RwV3d* pos);
+void VkgKivMainBallTrailSync(uint32_t slot);
 
 // The three mode-1 refreshes of a frame; tests swap in counting ones (null restores).
 struct MainFrameOps_ {
