@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "Tools/MbrWriter/MbrScene.h"
+#include "Tools/MbrWriter/MbrSky.h"
 #include "Tools/mkdisc/Mkdisc.h"
 
 namespace {
@@ -163,6 +164,9 @@ MbrRwClump Fixture(const json& v) {
   if (name == "arm") return MbrRwArm();
   if (name == "ground") return MbrRwGround(v.value("size", 8), texture);
   if (name == "lod") return MbrRwLodAtomic();
+  if (name == "sky")
+    return MbrSkyClump(MkdiscGuid(v.at("star"), "sky star map"), MkdiscGuid(v.at("sun"), "sky sun map"),
+                       MkdiscGuid(v.at("cloud"), "sky cloud map"));
   throw MkdiscError("unknown clump fixture " + name);
 }
 

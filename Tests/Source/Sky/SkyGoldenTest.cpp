@@ -1,5 +1,5 @@
-// Golden frames of a sky with a lit ball in front: the four quarter days, and the clouds after
-// they have scrolled.
+// Golden frames of a sky with a lit ball in front: the four quarter days of a sky from a disc
+// made by mkdisc, and the clouds of a writer-made sky after they have scrolled.
 #include "Tests/Source/Sky/SkyTestFixture.h"
 
 namespace {
@@ -16,7 +16,24 @@ class SkyGoldenTest : public SkyFixture {
   }
 };
 
-TEST_F(SkyGoldenTest, FourTimesOfDay) {
+class SkyDiscTest : public SkyFixture {
+ protected:
+  bool FromDisc() const override { return true; }
+  void SetUp() override {
+    SkyFixture::SetUp();
+    SceneMake();
+  }
+};
+
+TEST_F(SkyDiscTest, FourPartsAndFourTimesOfDay) {
+  const SkyRec_* sky = SkyGet(kSky);
+  ASSERT_NE(sky, nullptr);
+  EXPECT_NE(sky->skyAtomicPtr, nullptr);
+  EXPECT_NE(sky->starAtomicPtr, nullptr);
+  EXPECT_NE(sky->sunAtomicPtr, nullptr);
+  EXPECT_NE(sky->cloudAtomicPtr, nullptr);
+  EXPECT_NE(sky->cloudMatrixPtr, nullptr);
+  EXPECT_EQ(VkeSkyWindSpeedGet(kSky), 400.0f);
   struct Case {
     uint8_t hour;
     const char* golden;

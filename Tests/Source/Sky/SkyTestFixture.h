@@ -13,6 +13,7 @@
 #include "Source/Rig/Rig.h"
 #include "Source/Sky/Sky.h"
 #include "Source/Sky/SkyLocal.h"
+#include "Source/World/WorldLocal.h"
 #include "Tests/Source/Camera/CameraTestFixture.h"
 #include "Tools/MbrWriter/MbrModel.h"
 #include "Tools/MbrWriter/MbrSky.h"
@@ -102,11 +103,25 @@ inline MbrRwClump SkyTestBall(float r) {
 
 class SkyFixture : public CameraFixture {
  protected:
+  // True: the members come from the disc mkdisc builds from disc/sky.json (its sky is SkyIo()
+  // with a wind, over the same clump, keys and bundles), else from writer-made streams.
+  virtual bool FromDisc() const { return false; }
   void SetUp() override {
     CameraFixture::SetUp();
     VkiRigModuleBoot();
     VkiModelModuleBoot();
     VkiSkyModuleBoot();
+    if (FromDisc()) {
+      // The disc's file system opened anew on the sky disc, its path table read; the sky's own
+      // load brings its maps, lights and bundles along.
+      WorldLoadQuit();
+      RtFsHostRootSet(VK_SKY_DISC);
+      WorldLoadBoot();
+      VkeWorldMbrLoad(kSky);
+      VkeWorldMbrLoad(kSolidState);
+      ASSERT_NE(SkyGet(kSky), nullptr);
+      return;
+    }
     MapLoad(kStarMap, MbrSkyStarTexture(kStarMap));
     MapLoad(kSunMap, MbrSkySunTexture(kSunMap));
     MapLoad(kCloudMap, MbrSkyCloudTexture(kCloudMap));

@@ -38,6 +38,8 @@
 #include "Source/Sprite2d/Sprite2d.h"
 #include "Source/Model/ModelLocal.h"
 #include "Source/Rig/Rig.h"
+#include "Source/Sky/Sky.h"
+#include "Source/Sky/SkyLocal.h"
 #include "Source/Sprite3d/Sprite3d.h"
 #include "Source/Ui/Ui.h"
 #include "Source/Ui/UiLocal.h"
@@ -79,6 +81,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiUiModuleBoot();
   VkiRigModuleBoot();
   VkiModelModuleBoot();
+  VkiSkyModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
@@ -113,6 +116,13 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(ModelGet(0x261)->guidRig, 0x260u);
   EXPECT_EQ(ModelGet(0x261)->guidState, 0x108u);
   EXPECT_EQ(ModelGet(0x261)->maxDist, 40.0f);
+  VkeWorldMbrLoad(0x170);
+  ASSERT_NE(SkyGet(0x170), nullptr);
+  EXPECT_EQ(VkeSkyWindSpeedGet(0x170), 7.0f);
+  EXPECT_EQ(VkeSkySunMapGet(0x170), 0x171u);
+  EXPECT_NE(SkyGet(0x170)->sunAtomicPtr, nullptr);
+  EXPECT_NE(SkyGet(0x170)->skyAtomicPtr, nullptr);
+  EXPECT_EQ(SkyGet(0x170)->timeDefArr[0].cloudColor.alpha, 20);
   EXPECT_EQ(VkeMapDepthGet(0x125), 16);
   EXPECT_EQ(VkeMapDepthGet(0x126), 24);
   EXPECT_EQ(RwRasterGetFormat(VkiMapRasterGet(0x125)) & 0xF00, 0xA00);
