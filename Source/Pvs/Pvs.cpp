@@ -5,7 +5,7 @@
 #include "Base/Log.h"
 #include "Source/Common/BeStream.h"
 #include "Source/Probe/Probe.h"
-#include "Source/Pvs/PvsExtern.h"
+#include "Source/Actor/Actor.h"
 #include "Source/Pvs/PvsLocal.h"
 #include "Source/Shell/ShellMem.h"
 #include "Source/Terrain/Terrain.h"

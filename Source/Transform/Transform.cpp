@@ -5,7 +5,7 @@
 #include "Base/BeReader.h"
 #include "Source/Pvs/Pvs.h"
 #include "Source/Transform/Transform.h"
-#include "Source/Transform/TransformExtern.h"
+#include "Source/Actor/Actor.h"
 #include "Source/Transform/TransformLocal.h"
 #include "Source/World/World.h"
 

@@ -1,8 +1,6 @@
 // Weak do-nothing defaults for the world's calls into modules not yet built, with a test trace.
 #include "Source/World/WorldExtern.h"
 
-#include "Source/Actor/Actor.h"
-
 namespace {
 
 WorldExternTraceFn gTrace = nullptr;
@@ -21,7 +19,3 @@ WorldExternTraceFn WorldExternTraceSet(WorldExternTraceFn fn) {
 
 #define VK_WEAK __attribute__((weak))
 
-// Models evolve and draw their clones' actors; the actors replace these.
-VK_WEAK void VkeActorEvolve(uint32_t) {}
-
-VK_WEAK void VkeActorRender(uint32_t) {}
