@@ -1,10 +1,14 @@
 // The ball trail: the walk, fall-off and slot rules on plain strided arrays, then trails bound to
 // real emitters and driven through the globals.
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "Lua/lua.h"
 #include "Source/Common/Main.h"
 #include "Tests/Source/Particle/ParticleTestFixture.h"
+#include "Tests/Support/GoldenPng.h"
+#include "Tools/MbrWriter/MbrCamera.h"
 
 namespace {
 
@@ -171,6 +175,39 @@ TEST_F(BallTrailFixture, ATrailFollowsTheBallThroughItsEmitter) {
   VkgKivMainBallTrailEvolve(1, &same);
   EXPECT_EQ(kivMainRec.ballTrailArr[1].usedCnt, 0);
   EXPECT_EQ(TankField<RwRGBA>(rpPTANKLFLAGCOLOR, 0, kTrailEmitter)->alpha, 0);
+}
+
+// A ball thrown in an arc across the view, the trail drawn behind it.
+TEST_F(BallTrailFixture, GoldenTrailBehindAnArc) {
+  MbrMember cam(VKE_MODULE_ID_CAMERA);
+  MbrCameraIo c;
+  c.guid = 0x420;
+  c.bgColor = {20, 60, 30, 255};
+  MbrCameraRecord(cam, c);
+  ASSERT_NE(MemberBytesLoad(0x420, cam.Bytes()), 0u);
+  MbrParticleIo io = Emitter();
+  io.guid = kTrailEmitter;
+  io.qtyTotal = 48;
+  io.qtyActive = 48;
+  io.emitQty = 48;
+  io.lifespan = 100.0f;
+  io.clrDeath = {0, 0, 0, 0};
+  io.sizeDeath = {2, 2};
+  ASSERT_NE(Load(io), 0u);
+  VkgKivMainBallTrailInit(0, kTrailEmitter);
+  for (int i = 0; i < 24; ++i) {
+    const float t = float(i) / 23.0f;
+    const RwV3d ball = {-220.0f + 440.0f * t, -120.0f + 360.0f * t * (1.0f - t), 300.0f};
+    GameTimeSet(GameTime() + 33333);
+    VkgKivMainBallTrailEvolve(0, &ball);
+  }
+  VkeCameraClear(0x420, true, true);
+  VkeCameraRenderBegin(0x420);
+  VkeParticleRender(kTrailEmitter);
+  VkeCameraRenderEnd(0x420);
+  EXPECT_GT(kivMainRec.ballTrailArr[0].usedCnt, 20);
+  EXPECT_TRUE(GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/game/golden/ball_trail.png",
+                             GoldenRasterRgba(VkiShellScreenRasterImageGet()), 640, 480));
 }
 
 TEST_F(BallTrailFixture, TheBootRegistersTheThreeGlobals) {
