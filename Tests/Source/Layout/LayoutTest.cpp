@@ -5,6 +5,8 @@
 
 #include "Source/Area/Area.h"
 #include "Source/Layout/Layout.h"
+#include "Source/Pvs/Pvs.h"
+#include "Source/Pvs/PvsLocal.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Shell/Shell.h"
 #include "Source/Transform/Transform.h"
@@ -13,6 +15,7 @@
 #include "Tools/MbrWriter/MbrArea.h"
 #include "Tools/MbrWriter/MbrCore.h"
 #include "Tools/MbrWriter/MbrLayout.h"
+#include "Tools/MbrWriter/MbrPvs.h"
 
 namespace {
 
@@ -27,6 +30,7 @@ class LayoutTest : public ::testing::Test {
     VkiRttiModuleBoot();
     VkiAreaModuleBoot();
     VkiLayoutModuleBoot();
+    VkiPvsModuleBoot();
     // Areas are placed members; kB reserves a parent slot (its reference list's first entry).
     MbrMember t(VKE_MODULE_ID_RTTI);
     MbrRttiRecord(t, kType, -1);
@@ -36,11 +40,12 @@ class LayoutTest : public ::testing::Test {
     AreaLoad(kB, {kType}, 0);
   }
   void TearDown() override { VkiWorldMbrDestroyAll(); }
-  static void AreaLoad(uint32_t guid, std::vector<uint32_t> refs, int32_t parentId = -1) {
+  static void AreaLoad(uint32_t guid, std::vector<uint32_t> refs, int32_t parentId = -1, int32_t pvsId = -1) {
     MbrMember m(VKE_MODULE_ID_AREA);
     if (!refs.empty()) m.RefList(refs);
     MbrSpatialIo s;
     s.parentId = parentId;
+    s.pvsId = pvsId;
     s.pos = {9, 9, 9};
     MbrAreaRecord(m, guid, -1, s);
     ASSERT_NE(MemberBytesLoad(guid, m.Bytes()), 0u);
@@ -53,6 +58,29 @@ class LayoutTest : public ::testing::Test {
     return MemberBytesLoad(kLayout, m.Bytes());
   }
   static RwV3d Pos(uint32_t guid) { return *VkeTransformPosWsGet(guid); }
+  static void PvsLoad(uint32_t guid) {
+    MbrPvsIo io;
+    io.guid = guid;
+    io.nodes = {{0, 0, 0, 10}, {100, 0, 0, 10}};
+    io.links = {{0, 1}, {1, 0}};
+    MbrMember m(VKE_MODULE_ID_PVS);
+    MbrPvsRecord(m, io);
+    ASSERT_NE(MemberBytesLoad(guid, m.Bytes()), 0u);
+  }
+  // How many times guid is listed in the node.
+  static int Listed(uint32_t guidPvs, int32_t node, uint32_t guid) {
+    int n = 0;
+    for (PvsMbrRec_* r = PvsGet(guidPvs)->mbrListArr[node]; r != nullptr; r = r->nextMbrPtr)
+      n += r->guidObj == guid;
+    return n;
+  }
+  static uint32_t LayoutLoadInSet(const std::vector<MbrLayoutMbr>& members, uint32_t member,
+                                  uint32_t guidPvs) {
+    MbrMember m(VKE_MODULE_ID_LAYOUT);
+    m.RefList({member, guidPvs});
+    MbrLayoutRecord(m, kLayout, -1, 1, members);
+    return MemberBytesLoad(kLayout, m.Bytes());
+  }
 };
 
 TEST_F(LayoutTest, PlacesMembersInTheWorld) {
@@ -109,6 +137,38 @@ TEST_F(LayoutTest, AMissingOrUnplacedMemberFailsTheLoadAndEarlierOnesStay) {
   EXPECT_EQ(LayoutLoad({}, {kA}, -1 - 1), 0u) << "a negative count";
   VkeShellModeSet(SHELL_MODE_RUN);
   EXPECT_EQ(LayoutLoad({a}, {kA}, 3), 0u) << "more member records than the file holds";
+}
+
+// Each layout lists the member in its own set, in the node nearest the placed position, after
+// removing every listing the member had in its former set; the member's record reserved the slot
+// that names its set.
+TEST_F(LayoutTest, MembersMoveBetweenTheLayoutsSets) {
+  constexpr uint32_t kSetOne = 0x9B, kSetTwo = 0x9C, kC = 0x94;
+  PvsLoad(kSetOne);
+  PvsLoad(kSetTwo);
+  AreaLoad(kC, {kType}, -1, 0);
+  MbrLayoutMbr a;
+  a.memberId = 0;
+  a.pos = {98, 0, 0};
+  ASSERT_NE(LayoutLoadInSet({a}, kC, kSetOne), 0u);
+  EXPECT_EQ(VkiWorldMbrGet(kC)->pvsNode, 1);
+  EXPECT_EQ(VkePvsMbrPvsGet(kC), kSetOne);
+  EXPECT_EQ(Listed(kSetOne, 1, kC), 1);
+  // Placed again by the same layout's set: still one listing.
+  VkiWorldMbrUnload(kLayout);
+  ASSERT_NE(LayoutLoadInSet({a}, kC, kSetOne), 0u);
+  EXPECT_EQ(Listed(kSetOne, 1, kC), 1);
+  VkiWorldMbrUnload(kLayout);
+  a.pos = {1, 0, 0};
+  ASSERT_NE(LayoutLoadInSet({a}, kC, kSetTwo), 0u);
+  EXPECT_EQ(Listed(kSetOne, 1, kC), 0) << "gone from the former set";
+  EXPECT_EQ(Listed(kSetTwo, 0, kC), 1);
+  EXPECT_EQ(VkiWorldMbrGet(kC)->pvsNode, 0);
+  // A layout naming no set leaves the member in none.
+  VkiWorldMbrUnload(kLayout);
+  ASSERT_NE(LayoutLoad({a}, {kC}), 0u);
+  EXPECT_EQ(Listed(kSetTwo, 0, kC), 0);
+  EXPECT_EQ(VkePvsMbrPvsGet(kC), 0u);
 }
 
 }  // namespace

@@ -6,10 +6,13 @@
 
 #include "Platform/Rw/RwFrame.h"
 #include "Platform/Rw/RwHostFail.h"
+#include "Source/Pvs/Pvs.h"
+#include "Source/Pvs/PvsLocal.h"
 #include "Source/Sprite3d/Sprite3d.h"
 #include "Source/Sprite3d/Sprite3dLocal.h"
 #include "Source/Trig/Trig.h"
 #include "Tests/Source/Camera/CameraTestFixture.h"
+#include "Tools/MbrWriter/MbrPvs.h"
 #include "Tools/MbrWriter/MbrSprite3d.h"
 
 namespace {
@@ -175,6 +178,35 @@ TEST_F(Sprite3dTest, LoadingAndItsFailures) {
   VkeSprite3dScaleSet(kSprite, &half);
   EXPECT_EQ(VkeSprite3dSizeGet(kSprite)->x, 4.0f);
   EXPECT_EQ(VkeSprite3dScaleGet(kSprite)->y, 0.25f);
+}
+
+// At load the sprite keeps the node nearest its position, though the add lists nothing yet (the
+// member is registered only after); destroying it unlists it.
+TEST_F(Sprite3dTest, AVisibilitySetGivesTheNearestNodeAndListsNothing) {
+  VkiPvsModuleBoot();
+  MbrPvsIo set;
+  set.guid = 0x330;
+  set.nodes = {{0, 0, 0, 5}, {20, 0, 0, 5}};
+  set.links = {{0, 1}, {1, 0}};
+  MbrMember p(VKE_MODULE_ID_PVS);
+  MbrPvsRecord(p, set);
+  ASSERT_NE(MemberBytesLoad(0x330, p.Bytes()), 0u);
+  MbrSprite3dIo io;
+  io.guid = kSprite;
+  io.stateId = 0;
+  io.mapId = 1;
+  io.spatial.pos = {19, 0, 0};
+  io.spatial.pvsId = 2;
+  MbrMember m(VKE_MODULE_ID_SPRITE3D);
+  m.RefList({kBundle, kMap, 0x330});
+  MbrSprite3dRecord(m, io);
+  ASSERT_NE(MemberBytesLoad(kSprite, m.Bytes()), 0u);
+  EXPECT_EQ(VkiWorldMbrGet(kSprite)->pvsNode, 1);
+  EXPECT_EQ(PvsGet(0x330)->mbrListArr[1], nullptr);
+  VkePvsNodeMbrAdd(0x330, 1, kSprite, 0.0f, 0);
+  ASSERT_NE(PvsGet(0x330)->mbrListArr[1], nullptr);
+  VkiWorldMbrUnload(kSprite);
+  EXPECT_EQ(PvsGet(0x330)->mbrListArr[1], nullptr) << "its destroy unlists it";
 }
 
 TEST_F(Sprite3dTest, EveryGlobalRegisters) {
