@@ -173,6 +173,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(UiGet(0x131)->renderList[0], 1);
   EXPECT_EQ(UiGet(0x131)->objList[1]->id, 7);
   EXPECT_EQ(reinterpret_cast<UiButton_*>(UiGet(0x131)->objList[1])->pad, 4.0f);
+  VkeWorldMbrLoad(0x143);
+  ASSERT_NE(AudioGet(0x143), nullptr);
   const AudioSongRec_& song = AudioGet(0x142)->type.songRec;
   EXPECT_EQ(song.delta, 5000u);
   EXPECT_EQ(song.usedChannel[0], 1);
@@ -182,6 +184,14 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(song.sampleArr[0].waveRec.baseNote, 69);
   EXPECT_EQ(song.sampleArr[0].waveRec.loopSustainEnd, 1599u);
   EXPECT_EQ(song.eventBatchArr[0].eventArr[1].data1, 9000);
+  // 320 samples: 23 frames after the 64-byte marker and header, one channel or two.
+  const AudioStreamRec_& stream = AudioGet(0x143)->type.streamRec;
+  ASSERT_EQ(stream.chunkCnt, 2);
+  EXPECT_EQ(stream.chunkInfoArr[0].loopCnt, 2);
+  EXPECT_EQ(stream.chunkInfoArr[0].length, 64u + 23 * 8);
+  EXPECT_EQ(stream.chunkInfoArr[1].flags, 1);
+  EXPECT_EQ(stream.chunkInfoArr[1].offset, 64u + 23 * 8);
+  EXPECT_EQ(stream.chunkInfoArr[1].length, 2 * (64u + 23 * 8));
   VkiWorldMbrDestroyAll();
   VkiAudioModuleQuit();
   VkiScriptShellQuit();
