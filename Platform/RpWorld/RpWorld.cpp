@@ -121,6 +121,7 @@ bool RpHAnimPluginRegister();
 bool RpLODAtomicPluginRegister();
 bool RpUserDataPluginRegister();
 bool RpPTankPluginRegister();
+bool RpTeamPluginRegister();
 
 namespace {
 
@@ -134,6 +135,7 @@ bool ScenePluginsRegister() {
   ok = RpHAnimPluginRegister() && ok;
   ok = RpLODAtomicPluginRegister() && ok;
   ok = RpPTankPluginRegister() && ok;
+  ok = RpTeamPluginRegister() && ok;
   return RpUserDataPluginRegister() && ok;
 }
 const bool gScenePluginsRegistered = ScenePluginsRegister();

@@ -40,6 +40,7 @@ bool RpMatFXPluginRegister();
 bool RpHAnimPluginRegister();
 bool RpLODAtomicPluginRegister();
 bool RpUserDataPluginRegister();
+bool RpTeamPluginRegister();
 
 RwBool RpWorldPluginAttach() {
   return Attach(0) && RpWorldPluginRegister();
@@ -63,7 +64,7 @@ RwBool RpHAnimPluginAttach() {
   return Attach(6) && RpHAnimPluginRegister();
 }
 RwBool RpTeamPluginAttach() {
-  return Attach(7);
+  return Attach(7) && RpTeamPluginRegister();
 }
 RwBool RpLODAtomicPluginAttach() {
   return Attach(8) && RpLODAtomicPluginRegister();

@@ -1,4 +1,8 @@
-// The TeamDict module's script globals.
+// The team dictionary module's script globals.
+#include "Source/Script/ScriptCallIn.h"
 #include "Source/TeamDict/TeamDict.h"
 
-void VkiTeamDictModuleRegister() {}
+void VkiTeamDictModuleRegister() {
+  VkiScriptCallInReg(VkeTeamDictCurrentGet, "VkgTeamDictCurrentGet", ">g");
+  VkiScriptCallInReg(VkeTeamDictCurrentSet, "VkgTeamDictCurrentSet", "g");
+}

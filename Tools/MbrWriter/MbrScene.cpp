@@ -9,7 +9,7 @@ namespace {
 constexpr uint32_t kStruct = 0x01, kString = 0x02, kExtension = 0x03, kTexture = 0x06, kMaterial = 0x07;
 constexpr uint32_t kMatList = 0x08, kFrameList = 0x0E, kGeometry = 0x0F, kClump = 0x10, kLight = 0x12;
 constexpr uint32_t kAtomic = 0x14, kAnimation = 0x1B, kGeometryList = 0x1A, kLod = 0x112, kSkin = 0x116;
-constexpr uint32_t kHAnim = 0x11E, kUserData = 0x11F, kMatFx = 0x120;
+constexpr uint32_t kHAnim = 0x11E, kUserData = 0x11F, kMatFx = 0x120, kTeamNode = 0x124;
 
 MbrRwChunk String(const std::string& text) {
   MbrRwChunk c(kString);
@@ -164,6 +164,7 @@ MbrRwChunk AtomicChunk(const MbrRwAtomic& a, const MbrRwGeometry* nested) {
     ext.Child(lod);
   }
   if (a.matfx) ext.Child(MbrRwChunk(kMatFx).S32(1));
+  if (a.teamNode >= 0) ext.Child(MbrRwChunk(kTeamNode).S32(a.teamNode));
   return c.Child(ext);
 }
 

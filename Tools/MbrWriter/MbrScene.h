@@ -74,6 +74,7 @@ struct MbrRwAtomic {
   uint32_t flags = 5;  // collision test and render
   bool matfx = false;
   std::vector<int32_t> lodLevels;  // geometry indices, -1 empty; none: no level-of-detail chunk
+  int32_t teamNode = -1;           // the bone a team element follows (chunk 0x124); -1: no chunk
 };
 
 struct MbrRwLight {

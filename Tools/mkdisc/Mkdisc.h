@@ -66,6 +66,9 @@ MbrSpatialIo MkdiscSpatial(const json& record);
 // Tools/README.md) or a description of the chunk's contents. The whole chunk, header included.
 MbrData MkdiscClumpChunk(const json& value, const MkdiscContext& ctx);
 MbrData MkdiscAnimationChunk(const json& value, const MkdiscContext& ctx);
+// The clump a fixture or a description makes (kinds that take its pieces, such as team elements).
+struct MbrRwClump;
+MbrRwClump MkdiscClumpDescription(const json& value);
 
 // One member object of the manifest as a member stream (used for files and package contents).
 MbrData MkdiscMemberBytes(const json& member, const MkdiscContext& ctx);

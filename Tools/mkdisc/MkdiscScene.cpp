@@ -172,6 +172,11 @@ MbrRwClump Fixture(const json& v) {
 
 }  // namespace
 
+MbrRwClump MkdiscClumpDescription(const json& value) {
+  if (value.contains("file")) throw MkdiscError("a fixture or a description is needed here: " + value.dump());
+  return value.contains("fixture") ? Fixture(value) : Described(value);
+}
+
 MbrData MkdiscClumpChunk(const json& value, const MkdiscContext& ctx) {
   if (value.contains("file")) return ChunkFile(value, ctx, kClump, "clump");
   return MbrRwClumpChunk(value.contains("fixture") ? Fixture(value) : Described(value));
