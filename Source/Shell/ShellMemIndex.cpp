@@ -3,10 +3,9 @@
 
 ShellMemBits_ shellMemLiveBits;
 ShellMemBits_ shellMemFreeBits;
-ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
-ShellMemOfs shellMemFreeEnd[SHELL_MEM_GRANULE_QTY + 1];
+ShellMemGranuleRec_ shellMemGranules[SHELL_MEM_GRANULE_QTY + 1];
 ShellMemClasses_ shellMemClasses;
-uint16_t shellMemFreeClass[SHELL_MEM_GRANULE_QTY];
+ShellMemBits_ shellMemClassStarts[SHELL_MEM_CLASS_QTY];
 uint64_t shellMemBySize[SHELL_MEM_LARGE_MAX];
 uint32_t shellMemBySizeQty = 0;
 uint32_t shellMemFitAt = 0;
@@ -14,59 +13,56 @@ uint32_t shellMemFitAt = 0;
 namespace {
 
 // Only the marked words are cleared: a boot costs what the last heap marked, not the whole table.
-void ShellMemClassesReset() {
-  ShellMemClasses_& k = shellMemClasses;
-  std::memset(k.qty, 0, sizeof k.qty);
-  std::memset(k.nonEmpty, 0, sizeof k.nonEmpty);
-  k.nonEmptySum = 0;
-  for (uint32_t c = 0; c < SHELL_MEM_CLASS_QTY; ++c) {
-    for (uint32_t s = 0; s < SHELL_MEM_CHUNK_SUMS; ++s) {
-      for (uint64_t sum = k.chunkSum[c][s]; sum != 0; sum &= sum - 1)
-        k.chunks[s * 64 + std::countr_zero(sum)][c] = 0;
-      k.chunkSum[c][s] = 0;
-    }
+void ShellMemBitsReset(ShellMemBits_& bits) {
+  for (uint32_t w1 = 0; w1 < ShellMemBits_::kQty[1]; ++w1) {
+    for (uint64_t sum = bits.l1[w1]; sum != 0; sum &= sum - 1) bits.l0[w1 * 64 + std::countr_zero(sum)] = 0;
   }
+  std::memset(bits.l1, 0, sizeof bits.l1);
+  std::memset(bits.l2, 0, sizeof bits.l2);
 }
 
-// Every marked chunk of the class holds a block of its size, and a word is summed when non-zero.
-bool ShellMemMarksExact(uint32_t c) {
-  const ShellMemClasses_& k = shellMemClasses;
-  for (uint32_t word = 0; word < SHELL_MEM_CHUNK_WORDS; ++word) {
-    if ((k.chunks[word][c] != 0) != ((k.chunkSum[c][word / 64] >> (word % 64) & 1) != 0)) return false;
-    for (uint64_t marks = k.chunks[word][c]; marks != 0; marks &= marks - 1) {
-      if (ShellMemChunkFind(word * 64 + static_cast<uint32_t>(std::countr_zero(marks)), c) == 0) return false;
+// Each summary bit is set exactly when the word it stands for is non-zero; returns how many
+// granules the set holds.
+bool ShellMemBitsExact(const ShellMemBits_& bits, uint32_t& qty) {
+  qty = 0;
+  for (uint32_t w1 = 0; w1 < ShellMemBits_::kQty[1]; ++w1) {
+    if ((bits.l1[w1] != 0) != ((bits.l2[w1 / 64] >> (w1 % 64) & 1) != 0)) return false;
+    for (uint32_t b = 0; b < 64; ++b) {
+      uint64_t word = bits.l0[w1 * 64 + b];
+      if ((word != 0) != ((bits.l1[w1] >> b & 1) != 0)) return false;
+      qty += static_cast<uint32_t>(std::popcount(word));
     }
   }
   return true;
 }
 
-// Every free block is counted in its class and marked in its chunk, or listed once among the large.
+// Every free block is counted in its class and set in its class's starts, or listed once among
+// the large; no class holds a start that is not one of its blocks.
 bool ShellMemClassesAgree(uint32_t freeQty) {
   static uint32_t qty[SHELL_MEM_CLASS_QTY];
   std::memset(qty, 0, sizeof qty);
   uint32_t large = 0;
   for (uint32_t w = 0; w < ShellMemBits_::kWordQty; ++w) {
     for (uint64_t bits = shellMemFreeBits.l0[w]; bits != 0; bits &= bits - 1) {
-      auto ofs = static_cast<ShellMemOfs>((w * 64 + std::countr_zero(bits)) * SHELL_MEM_ALIGN);
-      uint32_t size = ShellMemBlockAt(ofs)->size, c = size / SHELL_MEM_ALIGN;
+      uint32_t g = w * 64 + static_cast<uint32_t>(std::countr_zero(bits));
+      uint32_t size = ShellMemBlockAt(static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN))->size;
       if (!ShellMemSmallIs(size)) {
-        if (shellMemFreeClass[ofs / SHELL_MEM_ALIGN] != 0) return false;
         ++large;
         continue;
       }
-      uint32_t word = w / 64;
-      bool marked = (shellMemClasses.chunks[word][c] >> (w % 64) & 1) != 0 &&
-                    (shellMemClasses.chunkSum[c][word / 64] >> (word % 64) & 1) != 0;
-      if (!marked || shellMemFreeClass[ofs / SHELL_MEM_ALIGN] != c) return false;
+      uint32_t c = size / SHELL_MEM_ALIGN;
+      if (!shellMemClassStarts[c].Get(g)) return false;
       ++qty[c];
     }
   }
+  uint32_t small = 0;
   for (uint32_t c = 0; c < SHELL_MEM_CLASS_QTY; ++c) {
     bool listed = (shellMemClasses.nonEmpty[c / 64] >> (c % 64) & 1) != 0;
-    if (qty[c] != shellMemClasses.qty[c] || listed != (qty[c] != 0) || !ShellMemMarksExact(c)) return false;
+    uint32_t held = 0;
+    if (!ShellMemBitsExact(shellMemClassStarts[c], held) || held != qty[c]) return false;
+    if (qty[c] != shellMemClasses.qty[c] || listed != (qty[c] != 0)) return false;
+    small += qty[c];
   }
-  uint32_t small = 0;
-  for (uint32_t q : qty) small += q;
   return large == shellMemBySizeQty && small + large == freeQty;
 }
 
@@ -77,7 +73,8 @@ void ShellMemIndexReset() {
   std::memset(&shellMemFreeBits, 0, sizeof shellMemFreeBits);
   shellMemBySizeQty = 0;
   shellMemFitAt = 0;
-  ShellMemClassesReset();
+  std::memset(&shellMemClasses, 0, sizeof shellMemClasses);
+  for (ShellMemBits_& bits : shellMemClassStarts) ShellMemBitsReset(bits);
 }
 
 uint32_t ShellMemIndexCount(bool live) {

@@ -34,80 +34,95 @@ struct ShellMemBits_ {
   static constexpr uint32_t kQty[3] = {kWordQty, (kWordQty + 63) / 64, (kWordQty + 4095) / 4096};
   uint64_t l0[kQty[0]], l1[kQty[1]], l2[kQty[2]];
 
-  uint64_t* Level(int lvl) { return lvl == 0 ? l0 : lvl == 1 ? l1 : l2; }
   bool Get(uint32_t g) const { return (l0[g / 64] >> (g % 64)) & 1; }
 
-  // A word that already had a bit set is already marked on the level above.
+  // Both written without branches: whether a word was or becomes empty is a coin toss under
+  // random release, and a missed guess costs more than the two summary words, which stay hot.
   void Set(uint32_t g) {
-    for (int lvl = 0; lvl < 3; ++lvl, g /= 64) {
-      uint64_t& word = Level(lvl)[g / 64];
-      uint64_t old = word;
-      word |= uint64_t{1} << (g % 64);
-      if (old != 0) return;
-    }
+    l0[g / 64] |= uint64_t{1} << (g % 64);
+    l1[g / 4096] |= uint64_t{1} << (g / 64 % 64);
+    l2[g / 262144] |= uint64_t{1} << (g / 4096 % 64);
   }
 
   void Clear(uint32_t g) {
-    for (int lvl = 0; lvl < 3; ++lvl, g /= 64) {
-      uint64_t& word = Level(lvl)[g / 64];
-      word &= ~(uint64_t{1} << (g % 64));
-      if (word != 0) return;
-    }
+    uint64_t w0 = l0[g / 64] &= ~(uint64_t{1} << (g % 64));
+    uint64_t w1 = l1[g / 4096] &= ~(uint64_t{w0 == 0} << (g / 64 % 64));
+    l2[g / 262144] &= ~(uint64_t{w1 == 0} << (g / 4096 % 64));
   }
 
-  // The highest set index below i on level lvl, or -1.
-  int64_t Below(int lvl, uint32_t i) {
-    uint64_t* bits = Level(lvl);
-    uint32_t w = i / 64;
-    int b = ShellMemWordHighest(bits[w], i % 64);
-    if (b >= 0) return int64_t{w} * 64 + b;
-    int64_t u = -1;
-    if (lvl < 2) {
-      u = Below(lvl + 1, w);
-    } else {
-      while (u < 0 && w-- > 0) u = bits[w] != 0 ? int64_t{w} : int64_t{-1};
+  // The lowest set index, or -1.
+  int64_t Lowest() const {
+    for (uint32_t w2 = 0; w2 < kQty[2]; ++w2) {
+      if (l2[w2] == 0) continue;
+      uint32_t w1 = w2 * 64 + static_cast<uint32_t>(std::countr_zero(l2[w2]));
+      uint32_t w0 = w1 * 64 + static_cast<uint32_t>(std::countr_zero(l1[w1]));
+      return int64_t{w0} * 64 + std::countr_zero(l0[w0]);
     }
-    return u < 0 ? -1 : u * 64 + ShellMemWordHighest(bits[u], 64);
+    return -1;
+  }
+
+  // The highest set index below granule g, or -1: this word, else the nearest non-empty word
+  // below on each level up, then down again.
+  int64_t Below(uint32_t g) const {
+    int b = ShellMemWordHighest(l0[g / 64], g % 64);
+    if (b >= 0) return int64_t{g / 64} * 64 + b;
+    uint32_t w0 = g / 64;
+    int64_t w1 = ShellMemWordHighest(l1[w0 / 64], w0 % 64);
+    if (w1 >= 0) {
+      w1 += w0 / 64 * 64;
+    } else {
+      uint32_t i1 = w0 / 64;
+      int64_t w2 = ShellMemWordHighest(l2[i1 / 64], i1 % 64);
+      if (w2 >= 0) {
+        w2 += i1 / 64 * 64;
+      } else {
+        for (w2 = int64_t{i1 / 64} - 1; w2 >= 0 && l2[w2] == 0; --w2) {
+        }
+        if (w2 < 0) return -1;
+        w2 = w2 * 64 + ShellMemWordHighest(l2[w2], 64);
+      }
+      w1 = w2 * 64 + ShellMemWordHighest(l1[w2], 64);
+    }
+    return w1 * 64 + ShellMemWordHighest(l0[w1], 64);
   }
 };
 
 extern ShellMemBits_ shellMemLiveBits;
 extern ShellMemBits_ shellMemFreeBits;
-// A block is live or free, never both, so one back link serves the list it is on: its bucket's
-// list while live, the free list while free; 0 at the head.
-extern ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
-extern ShellMemOfs shellMemFreeEnd[SHELL_MEM_GRANULE_QTY + 1];  // at a free block's end: its start
+
+// What the host keeps per granule, in one record so that a block's back link and the end mark of
+// the free block below it share a cache line: a release reads both.
+struct ShellMemGranuleRec_ {
+  // A block is live or free, never both, so one back link serves the list it is on: its
+  // bucket's list while live, the free list while free; 0 at the head.
+  ShellMemOfs prev;
+  ShellMemOfs freeEnd;  // at a free block's end: its start
+};
+extern ShellMemGranuleRec_ shellMemGranules[SHELL_MEM_GRANULE_QTY + 1];
 
 // ===================== Free blocks by size
 
 // Free blocks under 1 KB, the small records most members are made of, are kept by exact size, a
-// class per 16 bytes (every block size is a multiple of 16): taking and giving back one costs a
-// few word operations however many there are. The larger ones, far fewer, stay in an array sorted
-// by size then start. The smallest fitting block is then the lowest one of the first non-empty
-// class at or above the request, or the first large one that fits: the rule a walk of the sizes
-// would apply.
+// class per 16 bytes (every block size is a multiple of 16), each class with its own granule bit
+// set: taking and giving back one costs a few word operations however many there are, and the
+// lowest block of a size is the class's first set bit. The larger ones, far fewer, stay in an
+// array sorted by size then start. The smallest fitting block is then the lowest one of the first
+// non-empty class at or above the request, or the first large one that fits: the rule a walk of
+// the sizes would apply.
 constexpr uint32_t SHELL_MEM_CLASS_QTY = 64;
 constexpr uint32_t SHELL_MEM_SMALL_LIMIT = SHELL_MEM_CLASS_QTY * SHELL_MEM_ALIGN;
 constexpr uint32_t SHELL_MEM_LARGE_MAX = SHELL_MEM_WINDOW_SIZE / SHELL_MEM_SMALL_LIMIT + 1;
-// A chunk is 64 granules (1 KB): the free starts in it are one word of the free bits.
-constexpr uint32_t SHELL_MEM_CHUNK_QTY = ShellMemBits_::kWordQty;
-constexpr uint32_t SHELL_MEM_CHUNK_WORDS = SHELL_MEM_CHUNK_QTY / 64;
-constexpr uint32_t SHELL_MEM_CHUNK_SUMS = (SHELL_MEM_CHUNK_WORDS + 63) / 64;
 
 struct ShellMemClasses_ {
   uint32_t qty[SHELL_MEM_CLASS_QTY];            // free blocks of each size
   uint64_t nonEmpty[SHELL_MEM_CLASS_QTY / 64];  // a bit per class with blocks
   uint64_t nonEmptySum;                         // a bit per non-zero word of nonEmpty
-  // Per class, the chunks that hold a free block of that size.
-  uint64_t chunks[SHELL_MEM_CHUNK_WORDS][SHELL_MEM_CLASS_QTY];   // by region first: nearby blocks share lines
-  uint64_t chunkSum[SHELL_MEM_CLASS_QTY][SHELL_MEM_CHUNK_SUMS];  // a bit per non-zero word
 };
-static_assert(SHELL_MEM_CLASS_QTY / 64 <= 64 && SHELL_MEM_CHUNK_QTY % 64 == 0);
+static_assert(SHELL_MEM_CLASS_QTY / 64 <= 64);
 
 extern ShellMemClasses_ shellMemClasses;
-// The class of the free block starting at each granule (meaningful while its free bit is set),
-// so a chunk's blocks of one size are found without reading their headers in the window.
-extern uint16_t shellMemFreeClass[SHELL_MEM_GRANULE_QTY];
+// Per class, the starts of its free blocks. Only the words a heap touches are ever paged in.
+extern ShellMemBits_ shellMemClassStarts[SHELL_MEM_CLASS_QTY];
 extern uint64_t shellMemBySize[SHELL_MEM_LARGE_MAX];  // large blocks: size << 32 | offset, ascending
 extern uint32_t shellMemBySizeQty;
 // Where the large index last found or placed a key: the carve after a best fit, and the run of
@@ -122,41 +137,20 @@ inline bool ShellMemSmallIs(uint32_t size) {
   return size < SHELL_MEM_SMALL_LIMIT;
 }
 
-// Whether a free block of class c starts in the chunk (its free starts as they are now).
-inline ShellMemOfs ShellMemChunkFind(uint32_t chunk, uint32_t c) {
-  for (uint64_t starts = shellMemFreeBits.l0[chunk]; starts != 0; starts &= starts - 1) {
-    uint32_t g = chunk * 64 + static_cast<uint32_t>(std::countr_zero(starts));
-    if (shellMemFreeClass[g] == c) return static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN);
-  }
-  return 0;
-}
-
-inline void ShellMemClassUnmark(uint32_t c, uint32_t chunk) {
-  ShellMemClasses_& k = shellMemClasses;
-  uint32_t word = chunk / 64;
-  k.chunks[word][c] &= ~ShellMemBit(chunk);
-  if (k.chunks[word][c] == 0) k.chunkSum[c][word / 64] &= ~ShellMemBit(word);
-}
-
-// Called with the block's free bit already set.
 inline void ShellMemClassAdd(ShellMemOfs ofs, uint32_t size) {
   ShellMemClasses_& k = shellMemClasses;
-  uint32_t c = size / SHELL_MEM_ALIGN, chunk = ShellMemGranule(ofs) / 64, word = chunk / 64;
-  shellMemFreeClass[ShellMemGranule(ofs)] = static_cast<uint16_t>(c);
+  uint32_t c = size / SHELL_MEM_ALIGN;
+  shellMemClassStarts[c].Set(ShellMemGranule(ofs));
   if (k.qty[c]++ == 0) {
     k.nonEmpty[c / 64] |= ShellMemBit(c);
     k.nonEmptySum |= ShellMemBit(c / 64);
   }
-  if (k.chunks[word][c] == 0) k.chunkSum[c][word / 64] |= ShellMemBit(word);
-  k.chunks[word][c] |= ShellMemBit(chunk);
 }
 
-// Called with the block's free bit already cleared: the chunk stays marked while another block
-// of the size starts in it.
 inline void ShellMemClassRemove(ShellMemOfs ofs, uint32_t size) {
   ShellMemClasses_& k = shellMemClasses;
-  uint32_t c = size / SHELL_MEM_ALIGN, chunk = ShellMemGranule(ofs) / 64;
-  if (ShellMemChunkFind(chunk, c) == 0) ShellMemClassUnmark(c, chunk);
+  uint32_t c = size / SHELL_MEM_ALIGN;
+  shellMemClassStarts[c].Clear(ShellMemGranule(ofs));
   if (--k.qty[c] != 0) return;
   k.nonEmpty[c / 64] &= ~ShellMemBit(c);
   if (k.nonEmpty[c / 64] == 0) k.nonEmptySum &= ~ShellMemBit(c / 64);
@@ -174,19 +168,10 @@ inline uint32_t ShellMemClassFrom(uint32_t c) {
   return w * 64 + static_cast<uint32_t>(std::countr_zero(k.nonEmpty[w]));
 }
 
-// The lowest free block of class c, which has one: the first marked chunk's first block of the
-// size. (A chunk found without one, which the consistency check would report, is unmarked.)
+// The lowest free block of class c, or 0 when it has none.
 inline ShellMemOfs ShellMemClassLowest(uint32_t c) {
-  ShellMemClasses_& k = shellMemClasses;
-  for (uint32_t s = 0; s < SHELL_MEM_CHUNK_SUMS; ++s) {
-    while (k.chunkSum[c][s] != 0) {
-      uint32_t word = s * 64 + static_cast<uint32_t>(std::countr_zero(k.chunkSum[c][s]));
-      uint32_t chunk = word * 64 + static_cast<uint32_t>(std::countr_zero(k.chunks[word][c]));
-      if (ShellMemOfs ofs = ShellMemChunkFind(chunk, c)) return ofs;
-      ShellMemClassUnmark(c, chunk);
-    }
-  }
-  return 0;
+  int64_t g = shellMemClassStarts[c].Lowest();
+  return g < 0 ? 0 : static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN);
 }
 
 // ===================== Large free blocks by size
@@ -240,13 +225,10 @@ inline void ShellMemSizeRekey(uint64_t oldKey, uint64_t newKey) {
 
 // ===================== Either index
 
-// A large block's class entry is 0, which no small size has: a stale entry left by an earlier
-// small block at the same start must not pass it off as one of that size.
 inline void ShellMemBySizeAdd(ShellMemOfs ofs, uint32_t size) {
   if (ShellMemSmallIs(size)) {
     ShellMemClassAdd(ofs, size);
   } else {
-    shellMemFreeClass[ShellMemGranule(ofs)] = 0;
     ShellMemSizeInsert(ShellMemSizeKey(ofs, size));
   }
 }
@@ -263,7 +245,7 @@ inline void ShellMemBySizeRemove(ShellMemOfs ofs, uint32_t size) {
 
 inline void ShellMemIndexFreeSet(ShellMemOfs ofs, uint32_t size) {
   shellMemFreeBits.Set(ShellMemGranule(ofs));
-  shellMemFreeEnd[ShellMemGranule(ofs + size)] = ofs;
+  shellMemGranules[ShellMemGranule(ofs + size)].freeEnd = ofs;
   ShellMemBySizeAdd(ofs, size);
 }
 
@@ -275,18 +257,15 @@ inline void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size) {
 // A free block that changes start or size (carved, merged) keeps its place on the index.
 inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs newOfs,
                                   uint32_t newSize) {
-  shellMemFreeEnd[ShellMemGranule(newOfs + newSize)] = newOfs;
+  shellMemGranules[ShellMemGranule(newOfs + newSize)].freeEnd = newOfs;
   if (!ShellMemSmallIs(oldSize) && !ShellMemSmallIs(newSize)) {
     if (newOfs != oldOfs) {
       shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
       shellMemFreeBits.Set(ShellMemGranule(newOfs));
-      shellMemFreeClass[ShellMemGranule(newOfs)] = 0;
     }
     ShellMemSizeRekey(ShellMemSizeKey(oldOfs, oldSize), ShellMemSizeKey(newOfs, newSize));
     return;
   }
-  // The class index reads the free bits: the old start leaves before its removal, the new one
-  // arrives before its addition.
   shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
   ShellMemBySizeRemove(oldOfs, oldSize);
   shellMemFreeBits.Set(ShellMemGranule(newOfs));
@@ -311,23 +290,23 @@ inline bool ShellMemIndexFreeIs(ShellMemOfs ofs) {
 // The free block that ends exactly at ofs, or 0. An end mark outlives its block, so it counts
 // only while it names a free block that still ends there.
 inline ShellMemOfs ShellMemIndexFreeEndingAt(ShellMemOfs ofs) {
-  ShellMemOfs start = shellMemFreeEnd[ShellMemGranule(ofs)];
+  ShellMemOfs start = shellMemGranules[ShellMemGranule(ofs)].freeEnd;
   bool current = start != 0 && start < ofs && ShellMemIndexFreeIs(start);
   return current && start + ShellMemBlockAt(start)->size == ofs ? start : 0;
 }
 
 // A free block's predecessor on the free list (0 at the head).
 inline ShellMemOfs ShellMemIndexFreePrev(ShellMemOfs ofs) {
-  return shellMemPrev[ShellMemGranule(ofs)];
+  return shellMemGranules[ShellMemGranule(ofs)].prev;
 }
 
 inline void ShellMemIndexFreePrevSet(ShellMemOfs ofs, ShellMemOfs prev) {
-  shellMemPrev[ShellMemGranule(ofs)] = prev;
+  shellMemGranules[ShellMemGranule(ofs)].prev = prev;
 }
 
 // The start of the nearest free block below ofs, or 0.
 inline ShellMemOfs ShellMemIndexFreeBelow(ShellMemOfs ofs) {
-  int64_t g = shellMemFreeBits.Below(0, ShellMemGranule(ofs));
+  int64_t g = shellMemFreeBits.Below(ShellMemGranule(ofs));
   return g < 0 ? 0 : static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN);
 }
 
@@ -341,15 +320,15 @@ inline ShellMemOfs& ShellMemBucketHead(ShellMemOfs ofs) {
 inline void ShellMemIndexLivePush(ShellMemBlockHdrRec* blk) {
   ShellMemOfs ofs = ShellMemOfsOf(blk), &head = ShellMemBucketHead(ofs);
   blk->nextBlockHdrPtr = head;
-  if (head != 0) shellMemPrev[ShellMemGranule(head)] = ofs;
-  shellMemPrev[ShellMemGranule(ofs)] = 0;
+  if (head != 0) shellMemGranules[ShellMemGranule(head)].prev = ofs;
+  shellMemGranules[ShellMemGranule(ofs)].prev = 0;
   head = ofs;
   shellMemLiveBits.Set(ShellMemGranule(ofs));
 }
 
 // A live block's predecessor on its bucket's list (0 at the head).
 inline ShellMemOfs ShellMemIndexLivePrev(ShellMemOfs ofs) {
-  return shellMemPrev[ShellMemGranule(ofs)];
+  return shellMemGranules[ShellMemGranule(ofs)].prev;
 }
 
 inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
@@ -359,13 +338,14 @@ inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
 // Unlink a live block from its bucket's list; false when ofs is not a live block.
 inline bool ShellMemIndexLiveUnlink(ShellMemOfs ofs) {
   if (!ShellMemIndexLiveIs(ofs)) return false;
-  ShellMemOfs prev = shellMemPrev[ShellMemGranule(ofs)], next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
+  ShellMemOfs prev = shellMemGranules[ShellMemGranule(ofs)].prev,
+              next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
   if (prev == 0) {
     ShellMemBucketHead(ofs) = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
-  if (next != 0) shellMemPrev[ShellMemGranule(next)] = prev;
+  if (next != 0) shellMemGranules[ShellMemGranule(next)].prev = prev;
   shellMemLiveBits.Clear(ShellMemGranule(ofs));
   return true;
 }
