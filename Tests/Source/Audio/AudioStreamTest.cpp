@@ -239,6 +239,24 @@ TEST_F(AudioStreamTest, AShortLastReadIsFollowedByEndMarksAndANotReadyDiscIsWait
   EXPECT_EQ(ff, 6384u);
 }
 
+// Reads that meet a disc error are tried again at later refreshes until they read in full; the
+// reader goes on where it stopped and the ring holds the file as it is.
+TEST_F(AudioStreamTest, ReadsThatMeetADiscErrorAreRetriedUntilTheyReadInFull) {
+  const uint32_t len = 3 * AUDIO_STREAM_BLOCK_SIZE;
+  Open({{1, 0, 0, 32000, 0, len}}, len);
+  AudioStreamStruct_* s = Slot(VkeAudioStreamPlay(1, 1.0f, 0.0f));
+  Refresh(2);  // the seek and the first read
+  RtFsHostReadErrorSet(6, 4);
+  Refresh(6);
+  EXPECT_EQ(s->inPos.load() % AUDIO_STREAM_BLOCK_SIZE, 0u);
+  Refresh(20);
+  EXPECT_EQ(s->status.load(), AUDIO_STREAM_RESIDENT);
+  uint32_t firstBad = len;
+  for (uint32_t i = 0; i < len && firstBad == len; ++i)
+    if (Ring(s)[i] != PatternByte(i)) firstBad = i;
+  EXPECT_EQ(firstBad, len);
+}
+
 TEST_F(AudioStreamTest, AStereoReadSplitsEightByteUnitsBetweenTheRings) {
   Open({{1, 1, 0, 32000, 0, 32768}}, 32768);
   AudioStreamStruct_* s = Slot(VkeAudioStreamPlay(1, 1.0f, 0.0f));
