@@ -1,4 +1,8 @@
-// The Team module's script globals.
+// The team module's script globals.
+#include "Source/Script/ScriptCallIn.h"
 #include "Source/Team/Team.h"
 
-void VkiTeamModuleRegister() {}
+void VkiTeamModuleRegister() {
+  VkiScriptCallInReg(VkeTeamMemberGet, "VkgTeamMemberGet", "gi>g");
+  VkiScriptCallInReg(VkeTeamMemberSet, "VkgTeamMemberSet", "ggi");
+}

@@ -1,4 +1,7 @@
-// The TeamPlyr module's script globals.
+// The team player module's script globals.
+#include "Source/Script/ScriptCallIn.h"
 #include "Source/TeamPlyr/TeamPlyr.h"
 
-void VkiTeamPlyrModuleRegister() {}
+void VkiTeamPlyrModuleRegister() {
+  VkiScriptCallInReg(VkeTeamPlyrRigSet, "VkgTeamPlyrRigSet", "gg");
+}

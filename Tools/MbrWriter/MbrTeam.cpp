@@ -3,7 +3,7 @@
 
 namespace {
 
-constexpr uint8_t kTeamDictModule = 47, kTeamElemModule = 48;
+constexpr uint8_t kTeamModule = 46, kTeamDictModule = 47, kTeamElemModule = 48, kTeamPlyrModule = 49;
 constexpr uint32_t kTeamDictionary = 0x22, kStruct = 0x01, kExtension = 0x03;
 constexpr uint32_t kMarker = 0x54444D54u, kVersion = 1;
 
@@ -48,4 +48,19 @@ void MbrTeamElemRecord(MbrMember& m, uint32_t guid, const std::vector<MbrTeamEle
     b.U32(e.type).U32(e.lod);
     b.Append(e.atomicChunk);
   }
+}
+
+void MbrTeamRecord(MbrMember& m, const MbrTeamIo& io) {
+  MbrBytes& b = m.Record(kTeamModule);
+  b.U32(io.guid).S32(io.rttiId).U32(io.teamDict).U32(io.dirLight).U32(io.ambLight).U32(io.lodScript);
+  b.S32(io.hasShadow).U32(io.teamSize).U32(uint32_t(io.players.size()));
+  for (uint32_t p : io.players) b.U32(p);
+}
+
+void MbrTeamPlyrRecord(MbrMember& m, const MbrTeamPlyrIo& io) {
+  MbrBytes& b = m.Record(kTeamPlyrModule);
+  b.U32(io.guid).S32(io.rttiId);
+  MbrSpatialWrite(b, io.spatial);
+  b.U32(io.maxElemCount).U32(uint32_t(io.elements.size())).U32(io.rig);
+  for (uint32_t e : io.elements) b.U32(e);
 }

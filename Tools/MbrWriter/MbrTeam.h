@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Tools/MbrWriter/MbrScene.h"
+#include "Tools/MbrWriter/MbrSpatial.h"
 #include "Tools/MbrWriter/MbrWriter.h"
 
 // One level of an element: its type (1 follows a node, 2 skinned) and its atomic.
@@ -42,3 +43,25 @@ struct MbrTeamElemEntry {
 
 void MbrTeamElemRecord(MbrMember& m, uint32_t guid, const std::vector<MbrTeamElemEntry>& entries,
                        int32_t rttiId = -1);
+
+// Teams (module 46) and team players (module 49): identifiers are written as they are (no
+// reference indices).
+struct MbrTeamIo {
+  uint32_t guid = 0;
+  int32_t rttiId = -1;
+  uint32_t teamDict = 0, dirLight = 0, ambLight = 0, lodScript = 0;
+  int32_t hasShadow = 0;
+  uint32_t teamSize = 0;
+  std::vector<uint32_t> players;  // slots 0 up
+};
+void MbrTeamRecord(MbrMember& m, const MbrTeamIo& io);
+
+struct MbrTeamPlyrIo {
+  uint32_t guid = 0;
+  int32_t rttiId = -1;
+  MbrSpatialIo spatial;
+  uint32_t maxElemCount = 0;
+  std::vector<uint32_t> elements;  // slots 0 up
+  uint32_t rig = 0;
+};
+void MbrTeamPlyrRecord(MbrMember& m, const MbrTeamPlyrIo& io);

@@ -39,6 +39,8 @@
 #include "Source/Model/ModelLocal.h"
 #include "Source/TeamDict/TeamDictLocal.h"
 #include "Source/TeamElem/TeamElem.h"
+#include "Source/Team/Team.h"
+#include "Source/TeamPlyr/TeamPlyr.h"
 #include "Source/Rig/Rig.h"
 #include "Source/Sky/Sky.h"
 #include "Source/Sky/SkyLocal.h"
@@ -86,10 +88,12 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiSkyModuleBoot();
   VkiTeamDictModuleBoot();
   VkiTeamElemModuleBoot();
+  VkiTeamModuleBoot();
+  VkiTeamPlyrModuleBoot();
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
-                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x152u, 0x270u}) {
+                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x152u, 0x270u, 0x273u, 0x274u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -97,6 +101,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(VkeGroupMbrQtyGet(0x101), 1);
   EXPECT_EQ(TeamDictGet(0x270)->maxElemQty, 4u);
   EXPECT_EQ(TeamDictGet(0x270)->elemGuidListPtr[0], 0x271u);
+  EXPECT_EQ(VkeTeamMemberGet(0x273, 0), 0x274u);
+  EXPECT_EQ(VkeTeamMemberGet(0x273, 2), 0u);
   EXPECT_EQ(VkeGroupIsPackagerChk(0x102), 1);
   EXPECT_NE(VkiWorldMbrGet(0x103), nullptr);
   EXPECT_EQ(VkeDataUInt32Get(0x104, 0, 1), 2u);
