@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Base/Log.h"
+#include "Source/Actor/Actor.h"
 #include "Source/Common/BeStream.h"
 #include "Source/Layout/LayoutExtern.h"
 #include "Source/Quat/Quat.h"

@@ -1,10 +1,6 @@
-// Weak do-nothing defaults for the layout's calls into the terrain and actor
-// modules; each module replaces them.
+// A weak do-nothing default for the layout's call into the terrain module, which replaces it.
 #include "Source/Layout/LayoutExtern.h"
 
 #define VK_WEAK __attribute__((weak))
 
 VK_WEAK void VkiTerrainPvsInit(VkeObjHdrRec_*) {}
-VK_WEAK RwMatrix* VkiActorHierarchyMatrixIbmGet(VkeObjHdrRec_*, int32_t) {
-  return nullptr;
-}

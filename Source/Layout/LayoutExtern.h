@@ -7,4 +7,3 @@
 #include "Source/Pvs/Pvs.h"
 
 void VkiTerrainPvsInit(VkeObjHdrRec_* hdr);
-RwMatrix* VkiActorHierarchyMatrixIbmGet(VkeObjHdrRec_* hdr, int32_t nodeIndex);
