@@ -2,6 +2,7 @@
 #include <string>
 
 #include "Tools/MbrWriter/MbrRig.h"
+#include "Tools/SampleArt/SampleArt.h"
 #include "Tools/mkdisc/Mkdisc.h"
 
 namespace {
@@ -14,6 +15,10 @@ void Rig(MbrMember& m, const json& r, const MkdiscContext&) {
   io.guid = MkdiscGuid(r.at("guid"), "rig");
   io.rttiId = MkdiscIndex(r, "rtti");
   if (r.contains("rootScale")) io.rootScale = MkdiscV3d(r["rootScale"]);
+  if (r.contains("skeleton")) {  // "sampleFigure": the sample figure's skeleton (Tools/SampleArt)
+    if (r["skeleton"] != "sampleFigure") throw MkdiscError("unknown rig skeleton " + r["skeleton"].dump());
+    io.nodes = SampleArtFigureRig(io.guid).nodes;
+  }
   for (const json& n : r.value("nodes", json::array())) {
     int32_t index = int32_t(io.nodes.size());
     MbrRigNode node;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Tools/MbrWriter/MbrAudio.h"
+#include "Tools/SampleArt/SampleArt.h"
 #include "Tools/mkdisc/Mkdisc.h"
 #include "Tools/mkdisc/MkdiscWav.h"
 
@@ -28,8 +29,15 @@ void Sound(MbrMember& m, const json& r, const MkdiscContext& ctx) {
     w = MkdiscWavRead(ctx.sourceDir + "/" + r["wav"].get<std::string>());
   else if (r.contains("tone"))
     w = ToneMake(r["tone"], r);
+  else if (r.contains("synth"))  // the sample's whistle or ball strike (Tools/SampleArt)
+    try {
+      w.rate = r.value("rate", 32000u);
+      w.left = SampleArtSound(r["synth"].get<std::string>(), w.rate);
+    } catch (const std::invalid_argument& e) {
+      throw MkdiscError(std::string(e.what()) + ": " + r.dump());
+    }
   else
-    throw MkdiscError("a sound needs \"wav\" or \"tone\": " + r.dump());
+    throw MkdiscError("a sound needs \"wav\", \"tone\" or \"synth\": " + r.dump());
   if (w.left.empty()) throw MkdiscError("a sound needs samples: " + r.dump());
   MbrSoundIo io;
   io.guid = MkdiscGuid(r.at("guid"), "sound");

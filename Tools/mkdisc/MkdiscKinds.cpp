@@ -13,6 +13,7 @@
 #include "Tools/MbrWriter/MbrCore.h"
 #include "Tools/MbrWriter/MbrMap.h"
 #include "Tools/MbrWriter/MbrRenderState.h"
+#include "Tools/SampleArt/SampleArt.h"
 #include "Tools/mkdisc/Mkdisc.h"
 
 namespace {
@@ -116,6 +117,16 @@ RwRGBA Color(const json& c) {
 // "png": a file beside the manifest; all but the PNG take "width" and "height".
 std::vector<uint8_t> TexturePixels(const json& t, const MkdiscContext& ctx, int32_t* w, int32_t* h) {
   std::vector<uint8_t> rgba;
+  if (t.contains("art")) {  // one of the sample's textures drawn by code (Tools/SampleArt)
+    SampleArtImage img;
+    try {
+      img = SampleArtTexture(t["art"].get<std::string>());
+    } catch (const std::invalid_argument& e) {
+      throw MkdiscError("texture " + t.dump() + ": " + e.what());
+    }
+    *w = img.width, *h = img.height;
+    return img.rgba;
+  }
   if (t.contains("png")) {
     std::string path = ctx.sourceDir + "/" + t["png"].get<std::string>();
     RwUInt8* data = RwPngRead(path.c_str(), w, h);

@@ -5,6 +5,7 @@
 
 #include "Tools/MbrWriter/MbrScene.h"
 #include "Tools/MbrWriter/MbrSky.h"
+#include "Tools/SampleArt/SampleArt.h"
 #include "Tools/mkdisc/Mkdisc.h"
 
 namespace {
@@ -167,6 +168,7 @@ MbrRwClump Fixture(const json& v) {
   if (name == "sky")
     return MbrSkyClump(MkdiscGuid(v.at("star"), "sky star map"), MkdiscGuid(v.at("sun"), "sky sun map"),
                        MkdiscGuid(v.at("cloud"), "sky cloud map"));
+  if (MbrRwClump art; SampleArtClumpNamed(name, &art)) return art;
   throw MkdiscError("unknown clump fixture " + name);
 }
 
@@ -185,6 +187,11 @@ MbrData MkdiscClumpChunk(const json& value, const MkdiscContext& ctx) {
 MbrData MkdiscAnimationChunk(const json& value, const MkdiscContext& ctx) {
   if (value.contains("file")) return ChunkFile(value, ctx, kAnimation, "animation");
   if (value.contains("fixture")) {
+    // The sample figure's motions: "sampleIdle", "sampleRun", "sampleStrike".
+    static const std::pair<const char*, const char*> kMotions[] = {
+        {"sampleIdle", "idle"}, {"sampleRun", "run"}, {"sampleStrike", "strike"}};
+    for (const auto& [fixture, motion] : kMotions)
+      if (value.at("fixture") == fixture) return SampleArtMotion(motion);
     if (value.at("fixture") != "arm")
       throw MkdiscError("unknown animation fixture " + value.at("fixture").dump());
     return MbrRwArmAnimation();

@@ -204,6 +204,20 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(stream.chunkInfoArr[1].flags, 1);
   EXPECT_EQ(stream.chunkInfoArr[1].offset, 64u + 23 * 8);
   EXPECT_EQ(stream.chunkInfoArr[1].length, 2 * (64u + 23 * 8));
+  // The sample's generated art.
+  for (uint32_t guid : {0x12cu, 0x262u, 0x263u, 0x264u, 0x145u, 0x146u}) {
+    VkeWorldMbrLoad(guid);
+    EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
+  }
+  EXPECT_EQ(VkeMapDepthGet(0x12c), 16);
+  EXPECT_EQ(VkeRigNodeQtyGet(0x262), 7);
+  ASSERT_NE(ModelGet(0x263), nullptr);
+  EXPECT_EQ(ModelGet(0x263)->hierType, MODEL_HIER_SKINNED);
+  EXPECT_EQ(ModelGet(0x263)->lodCnt, 3);
+  ASSERT_NE(ModelGet(0x264), nullptr);
+  EXPECT_EQ(AudioGet(0x145)->type.soundRec.waveRec.numSampleFrames, 19200u);  // 0.6 s at 32 kHz
+  EXPECT_EQ(AudioGet(0x146)->type.soundRec.waveRec.sampleRate, 16000u);
+  EXPECT_EQ(AudioGet(0x146)->type.soundRec.waveRec.numSampleFrames, 2400u);
   VkiWorldMbrDestroyAll();
   VkiAudioModuleQuit();
   VkiScriptShellQuit();

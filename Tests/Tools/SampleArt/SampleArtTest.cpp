@@ -1,0 +1,188 @@
+// The sample's generated art through the engine's own loaders: the textures as a map, the meshes
+// and the figure with its rig as models, a keyed motion posing the figure, and the scene drawn by a
+// camera member into a golden frame.
+#include <string>
+
+#include "Platform/RpHAnim/RpHAnim.h"
+#include "Platform/RpLODAtomic/RpLODAtomic.h"
+#include "Platform/Rw/RwFrame.h"
+#include "Platform/Rw/RwStream.h"
+#include "Platform/RtAnim/RtAnim.h"
+#include "Source/Model/Model.h"
+#include "Source/Model/ModelLocal.h"
+#include "Source/Rig/Rig.h"
+#include "Tests/Source/Camera/CameraTestFixture.h"
+#include "Tools/MbrWriter/MbrModel.h"
+#include "Tools/MbrWriter/MbrRig.h"
+#include "Tools/SampleArt/SampleArt.h"
+
+namespace {
+
+constexpr uint32_t kMap = 0x400, kCam = 0x401, kField = 0x410, kBall = 0x411, kGate = 0x412, kSky = 0x413,
+                   kFigure = 0x414, kRig = 0x415, kFigureAway = 0x416, kLight = 0x420;
+
+class SampleArtTest : public CameraFixture {
+ protected:
+  void SetUp() override {
+    CameraFixture::SetUp();
+    VkiRigModuleBoot();
+    VkiModelModuleBoot();
+  }
+  void TearDown() override {
+    for (VkiModelCloneRec_* c : clones_) VkiModelCloneDestroy(c);
+    for (RtAnimAnimation* a : motions_) RtAnimAnimationDestroy(a);
+    CameraFixture::TearDown();
+  }
+  static void MapLoad() {
+    std::vector<MbrPiTexture> textures;
+    for (const char* name : {"field", "ball", "gate", "sky", "kitHome", "kitAway"}) {
+      SampleArtImage img = SampleArtTexture(name);
+      MbrPiTexture t;
+      ASSERT_EQ(MbrPiTextureFromRgba(&t, name, img.width, img.height, img.rgba, 32, 0x500), "");
+      textures.push_back(t);
+    }
+    MbrMember m(VKE_MODULE_ID_MAP);
+    MbrMapIo io;
+    io.guid = kMap;
+    MbrMapRecord(m, io, MbrPiTexDictChunk(textures));
+    ASSERT_NE(MemberBytesLoad(kMap, m.Bytes()), 0u);
+  }
+  static uint32_t ModelLoad(uint32_t guid, const MbrRwClump& clump, uint32_t rig = 0,
+                            std::vector<float> distances = {}) {
+    MbrMember m(VKE_MODULE_ID_MODEL);
+    if (rig != 0) MbrRigRecord(m, SampleArtFigureRig(rig));
+    MbrModelIo io;
+    io.guid = guid;
+    io.rig = rig;
+    io.distances = std::move(distances);
+    MbrModelRecord(m, io, MbrRwClumpChunk(clump));
+    return MemberBytesLoad(guid, m.Bytes());
+  }
+  VkiModelCloneRec_* Place(uint32_t guid, RwV3d pos, float turn = 0) {
+    VkiModelCloneRec_* c = VkiModelCloneCreate(guid);
+    if (c == nullptr) return nullptr;
+    clones_.push_back(c);
+    RwFrame* f = RpClumpGetFrame(c->rwClumpPtr);
+    RwV3d up = {0, 1, 0};
+    RwFrameRotate(f, &up, turn, rwCOMBINEREPLACE);
+    RwFrameTranslate(f, &pos, rwCOMBINEPOSTCONCAT);
+    return c;
+  }
+  RtAnimAnimation* Motion(const std::string& name) {
+    MbrData bytes = SampleArtMotion(name);
+    RwMemory mem = {bytes.data(), RwUInt32(bytes.size())};
+    RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
+    RtAnimAnimation* a = s != nullptr ? RtAnimAnimationStreamRead(s) : nullptr;
+    if (s != nullptr) RwStreamClose(s, nullptr);
+    if (a != nullptr) motions_.push_back(a);
+    return a;
+  }
+  // The figure's shown skeleton posed by a motion at `time`.
+  static void Pose(VkiModelCloneRec_* c, RtAnimAnimation* motion, float time) {
+    RpHAnimHierarchy* h = c->rwVisibleHierarchyPtr;
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(RtAnimInterpolatorSetCurrentAnim(h->currentAnim, motion));
+    ASSERT_TRUE(RtAnimInterpolatorSetCurrentTime(h->currentAnim, time));
+    ASSERT_TRUE(RpHAnimHierarchyUpdateMatrices(h));
+  }
+
+  std::vector<VkiModelCloneRec_*> clones_;
+  std::vector<RtAnimAnimation*> motions_;
+};
+
+TEST_F(SampleArtTest, EveryMeshLoadsAsAModelAndTheFigureAsASkinnedModelWithItsRig) {
+  MapLoad();
+  ASSERT_NE(ModelLoad(kField, SampleArtField(16, 4)), 0u);
+  ASSERT_NE(ModelLoad(kBall, SampleArtBall()), 0u);
+  ASSERT_NE(ModelLoad(kGate, SampleArtGate()), 0u);
+  ASSERT_NE(ModelLoad(kSky, SampleArtSky()), 0u);
+  ASSERT_NE(ModelLoad(kFigure, SampleArtFigure("kitHome"), kRig, {10, 25, 60}), 0u);
+  EXPECT_EQ(VkeRigNodeQtyGet(kRig), 7);
+  const ModelObj_* figure = ModelGet(kFigure);
+  ASSERT_NE(figure, nullptr);
+  EXPECT_EQ(figure->hierType, MODEL_HIER_SKINNED);
+  EXPECT_EQ(figure->lodCnt, 3);
+  // The rig's skeleton and the model's agree node for node, so motions keyed on one drive the other.
+  RpHAnimHierarchy* fromRig = VkiRigHierarchyCreate(kRig);
+  ASSERT_NE(fromRig, nullptr);
+  ASSERT_EQ(fromRig->numNodes, figure->rwHierarchyPtr->numNodes);
+  for (int32_t i = 0; i < fromRig->numNodes; ++i) {
+    EXPECT_EQ(RpHAnimIDGetIndex(figure->rwHierarchyPtr, fromRig->pNodeInfo[i].nodeID), i);
+    EXPECT_EQ(fromRig->pNodeInfo[i].flags, figure->rwHierarchyPtr->pNodeInfo[i].flags) << i;
+  }
+  RpHAnimHierarchyDestroy(fromRig);
+  // Every material found its texture in the map loaded before it.
+  for (uint32_t guid : {kField, kBall, kGate, kSky, kFigure}) {
+    VkiModelCloneRec_* c = Place(guid, {0, 0, 0});
+    ASSERT_NE(c, nullptr) << guid;
+    RpGeometry* g = RpAtomicGetGeometry(c->atomicPtr[0].rwAtomicPtr);
+    for (RwInt32 m = 0; m < RpGeometryGetNumMaterials(g); ++m) {
+      RpMaterial* mat = RpGeometryGetMaterial(g, m);
+      if (mat->texture == nullptr) continue;
+      EXPECT_NE(RwTextureGetRaster(mat->texture), nullptr) << guid;
+    }
+  }
+  for (const char* name : {"idle", "run", "strike"}) EXPECT_NE(Motion(name), nullptr) << name;
+  EXPECT_THROW(SampleArtMotion("dance"), std::invalid_argument);
+  EXPECT_THROW(SampleArtTexture("stone"), std::invalid_argument);
+}
+
+// The field under the sky, a gate at the far end, the ball, and two figures: the near one mid-run,
+// the far one striking, each choosing its level of detail by depth.
+TEST_F(SampleArtTest, GoldenSceneThroughACameraMember) {
+  MapLoad();
+  ASSERT_NE(ModelLoad(kField, SampleArtField(16, 4)), 0u);
+  ASSERT_NE(ModelLoad(kBall, SampleArtBall()), 0u);
+  ASSERT_NE(ModelLoad(kGate, SampleArtGate()), 0u);
+  ASSERT_NE(ModelLoad(kSky, SampleArtSky()), 0u);
+  ASSERT_NE(ModelLoad(kFigure, SampleArtFigure("kitHome"), kRig, {10, 25, 60}), 0u);
+  ASSERT_NE(ModelLoad(kFigureAway, SampleArtFigure("kitAway"), kRig + 0x10, {10, 25, 60}), 0u);
+  for (int32_t type : {0, 1}) {  // an ambient light and a low sun
+    MbrLightIo light;
+    light.guid = kLight + uint32_t(type);
+    light.type = type;
+    light.color = type == 0 ? RwRGBA{90, 90, 100, 255} : RwRGBA{230, 220, 200, 255};
+    light.spatial.orient = {40, 30, 0};
+    MbrMember m(VKE_MODULE_ID_LIGHT);
+    MbrLightRecord(m, light);
+    ASSERT_NE(MemberBytesLoad(light.guid, m.Bytes()), 0u);
+  }
+  MbrCameraIo cam = ScreenCamera(kCam, 0);
+  cam.spatial.pos = {0, 4, -12};
+  cam.spatial.orient = {12, 0, 0};
+  cam.bgColor = {0, 0, 0, 255};
+  ASSERT_NE(CameraLoad(cam), 0u);
+  VkeCameraClipNearSet(kCam, 0.5f);
+  VkeCameraClipFarSet(kCam, 1000);
+
+  std::vector<VkiModelCloneRec_*> drawn;
+  drawn.push_back(Place(kSky, {0, 0, 0}));
+  drawn.push_back(Place(kField, {0, 0, 0}));
+  drawn.push_back(Place(kGate, {0, 0, 20}));
+  drawn.push_back(Place(kBall, {1.2f, 0.5f, -3}));
+  VkiModelCloneRec_* runner = Place(kFigure, {-1.5f, 0, -4}, 30);
+  VkiModelCloneRec_* striker = Place(kFigureAway, {2, 0, 8}, 200);
+  for (VkiModelCloneRec_* c : drawn) ASSERT_NE(c, nullptr);
+  ASSERT_NE(runner, nullptr);
+  ASSERT_NE(striker, nullptr);
+  RtAnimAnimation* run = Motion("run");
+  RtAnimAnimation* strike = Motion("strike");
+  ASSERT_NE(run, nullptr);
+  ASSERT_NE(strike, nullptr);
+  Pose(runner, run, 0.15f);
+  Pose(striker, strike, 0.3f);
+  drawn.push_back(runner);
+  drawn.push_back(striker);
+
+  VkeCameraClear(kCam, true, true);
+  VkeCameraRenderBegin(kCam);
+  for (VkiModelCloneRec_* c : drawn) VkiModelRenderSort(c);
+  VkeModelRenderAll();
+  VkeCameraRenderEnd(kCam);
+  EXPECT_EQ(RpLODAtomicGetCurrentLOD(runner->atomicPtr[0].rwAtomicPtr), 0);
+  EXPECT_EQ(RpLODAtomicGetCurrentLOD(striker->atomicPtr[0].rwAtomicPtr), 1);
+  EXPECT_TRUE(GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/Tools/SampleArt/golden/scene.png",
+                             GoldenRasterRgba(VkiShellScreenRasterImageGet()), 640, 480));
+}
+
+}  // namespace
