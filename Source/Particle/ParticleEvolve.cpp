@@ -144,7 +144,8 @@ void SideRecordsBirth(ParticleObj_* p, int32_t n) {
   }
 }
 
-// The last particle into slot i: its age, tank position (or matrix) and side records.
+// The last particle into slot i: its age, tank position and side records. In matrix mode its tank
+// matrix moves too, so a particle keeps its place when another dies.
 void Remove(ParticleObj_* p, const ParticleLockRec_& birthLock, int32_t i, int32_t last) {
   p->coreArr[i] = p->coreArr[last];
   if (birthLock.data != nullptr) {

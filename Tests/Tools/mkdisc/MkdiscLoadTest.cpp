@@ -93,7 +93,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
-                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x152u, 0x270u, 0x273u, 0x274u}) {
+                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x171u, 0x152u, 0x270u, 0x273u, 0x274u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -159,6 +159,10 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(ParticleGet(0x170)->dataFlags, 0x01000000u | 0x1u | 0x2u | 0x4u | 0x20u);
   EXPECT_EQ(ParticleGet(0x170)->angRotConst, 0.5f);
   EXPECT_EQ(VkeParticleMaxQtyGet(0x170), 8);
+  ASSERT_NE(ParticleGet(0x171), nullptr);
+  EXPECT_EQ(ParticleGet(0x171)->dataFlags, 0x01000000u | 0x2u | 0x8u);
+  EXPECT_NE(ParticleGet(0x171)->velArr, nullptr);
+  EXPECT_NE(ParticleGet(0x171)->colorArr, nullptr);
   const RwV3d farEnd = {9, 0, 0};
   EXPECT_EQ(VkePvsNodeNearestFind(0x152, &farEnd), 1);
   EXPECT_EQ(VkePvsNodeNearestInSetFind(0x152, 0, &farEnd), 1);
