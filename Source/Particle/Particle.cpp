@@ -6,7 +6,7 @@
 #include "Base/Log.h"
 #include "Source/Common/BeStream.h"
 #include "Source/Map/Map.h"
-#include "Source/Particle/ParticleExtern.h"
+#include "Source/Pvs/Pvs.h"
 #include "Source/Particle/ParticleLocal.h"
 #include "Source/Quat/Quat.h"
 #include "Source/Shell/Shell.h"
