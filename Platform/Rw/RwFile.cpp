@@ -22,6 +22,14 @@ RwInt32 NoSeek(void*, long, RwInt32) {
 constexpr RwFileFunctions kNoFiles = {NoExist, NoOpen, NoClose, NoRead, NoSeek};
 RwFileFunctions gFileFunctions = kNoFiles;
 
+void* NoWriteOpen(const RwChar*) {
+  return nullptr;
+}
+size_t NoWrite(const void*, size_t, size_t, void*) {
+  return 0;
+}
+RwFileWriteFunctions gWriteFunctions = {NoWriteOpen, NoWrite, NoClose};
+
 }  // namespace
 
 RwFileFunctions* RwOsGetFileInterface() {
@@ -29,6 +37,10 @@ RwFileFunctions* RwOsGetFileInterface() {
 }
 void RwOsFileInterfaceReset() {
   gFileFunctions = kNoFiles;
+}
+
+RwFileWriteFunctions* RwOsGetFileWriteInterface() {
+  return &gWriteFunctions;
 }
 
 RwBool RwFexist(const RwChar* name) {

@@ -24,3 +24,12 @@ void* RwFopen(const RwChar* name, const RwChar* access);
 RwInt32 RwFclose(void* fp);
 size_t RwFread(void* addr, size_t size, size_t count, void* fp);
 RwInt32 RwFseek(void* fp, long offset, RwInt32 whence);
+
+// Where named files opened for writing go. The disc's file system never writes; the host
+// installs a folder of its own. Without an installed open nothing opens for writing.
+struct RwFileWriteFunctions {
+  void* (*open)(const RwChar* name);
+  size_t (*write)(const void* addr, size_t size, size_t count, void* fp);
+  RwInt32 (*close)(void* fp);
+};
+RwFileWriteFunctions* RwOsGetFileWriteInterface();

@@ -27,7 +27,9 @@ void BoundedAppend(char* dst, size_t cap, const char* src) {
 
 }  // namespace
 
-void VkiFileModuleBoot() {}
+void VkiFileModuleBoot() {
+  FileSysRwWriteInstall();
+}
 
 void VkiFileModuleQuit() {}
 

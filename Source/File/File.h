@@ -35,6 +35,10 @@ int32_t VkeFileIoTell(void* handle);
 void* VkeFileLoad(const char* name, uint32_t* size);
 uint32_t VkeFileSizeGet(const char* name);
 
+// Named renderer streams opened for writing go into the host folder, under the same rules as the
+// scripts' names (installed at boot); they never reach the disc.
+void FileSysRwWriteInstall();
+
 // The host folder script file access is confined to; null or "" gives "host" in the current
 // directory. The folder is made when a file is first opened for writing.
 void FileHostSandboxSet(const char* dir);

@@ -28,6 +28,7 @@
 #include "Source/Probe/Probe.h"
 #include "Source/Probe/ProbeLocal.h"
 #include "Source/Pvs/Pvs.h"
+#include "Source/Terrain/Terrain.h"
 #include "Source/RenderState/RenderState.h"
 #include "Source/Rtti/Rtti.h"
 #include "Source/Schedule/Schedule.h"
@@ -77,6 +78,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiProbeModuleBoot();
   VkiParticleModuleBoot();
   VkiPvsModuleBoot();
+  VkiTerrainModuleBoot();
   VkiSprite2dModuleBoot();
   VkiSprite3dModuleBoot();
   VkiCardModuleBoot();
@@ -93,7 +95,7 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
-                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x171u, 0x152u, 0x270u, 0x273u, 0x274u}) {
+                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x171u, 0x152u, 0x270u, 0x273u, 0x274u, 0x153u, 0x154u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -166,6 +168,9 @@ TEST(MkdiscLoad, EveryKindLoads) {
   const RwV3d farEnd = {9, 0, 0};
   EXPECT_EQ(VkePvsNodeNearestFind(0x152, &farEnd), 1);
   EXPECT_EQ(VkePvsNodeNearestInSetFind(0x152, 0, &farEnd), 1);
+  EXPECT_EQ(VkePvsMbrNodeGet(0x153), 1) << "the freeform terrain's node at its position";
+  EXPECT_GT(VkeTerrainRadiusGet(0x153, 0), 0.0f);
+  EXPECT_EQ(VkeTerrainWaterColorGet(0x154)->blue, 3);
   ASSERT_NE(CardSysMainGet(0x10b), nullptr);
   EXPECT_STREQ(CardSysMainGet(0x10b)->fileInfoArr[1].filename, "season");
   EXPECT_EQ(CardSysMainGet(0x10b)->fileInfoArr[1].maxSize, 4000u);
