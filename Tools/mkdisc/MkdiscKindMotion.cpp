@@ -13,6 +13,8 @@ void Motion(MbrMember& m, const json& r, const MkdiscContext& ctx) {
   io.guid = MkdiscGuid(r.at("guid"), "motion");
   io.rttiId = MkdiscIndex(r, "rtti");
   io.name = r.value("name", std::string());
+  if (io.name.size() > 32)
+    throw MkdiscError("motion " + r.at("guid").dump() + ": a name has at most 32 characters: " + io.name);
   io.rigId = MkdiscIndex(r, "rig");
   io.rigNodeId = r.value("node", 0);
   io.priority = r.value("priority", 0.0f);

@@ -38,6 +38,10 @@
 #include "Source/Spline/Spline.h"
 #include "Source/Sprite2d/Sprite2d.h"
 #include "Source/Model/ModelLocal.h"
+#include "Source/Motion/Motion.h"
+#include "Source/Motion/MotionLocal.h"
+#include "Source/Actor/Actor.h"
+#include "Source/Actor/ActorLocal.h"
 #include "Source/TeamDict/TeamDictLocal.h"
 #include "Source/TeamElem/TeamElem.h"
 #include "Source/Team/Team.h"
@@ -87,6 +91,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiUiModuleBoot();
   VkiRigModuleBoot();
   VkiModelModuleBoot();
+  VkiMotionModuleBoot();
+  VkiActorModuleBoot();
   VkiSkyModuleBoot();
   VkiTeamDictModuleBoot();
   VkiTeamElemModuleBoot();
@@ -130,6 +136,23 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(ModelGet(0x261)->guidRig, 0x260u);
   EXPECT_EQ(ModelGet(0x261)->guidState, 0x108u);
   EXPECT_EQ(ModelGet(0x261)->maxDist, 40.0f);
+  VkeWorldMbrLoad(0x265);
+  ASSERT_NE(MotionGet(0x265), nullptr);
+  EXPECT_STREQ(MotionGet(0x265)->name, "bend");
+  EXPECT_EQ(VkeMotionRigGuidGet(0x265), 0x260u);
+  EXPECT_EQ(VkeMotionParentNodeGet(0x265), 1);
+  EXPECT_EQ(VkeMotionPriorityGet(0x265), 2.0f);
+  EXPECT_EQ(VkeMotionBlendDurationGet(0x265), 0.25f);
+  EXPECT_EQ(VkeMotionLoopCountGet(0x265), 2);
+  EXPECT_GT(VkeMotionDurationGet(0x265), 0.0f);
+  ASSERT_EQ(MotionGet(0x265)->eventQty, 2);
+  EXPECT_EQ(MotionGet(0x265)->eventArr[1].time, 0.75f);
+  EXPECT_EQ(MotionGet(0x265)->eventArr[1].guidScript, 0x108u);
+  VkeWorldMbrLoad(0x266);
+  ASSERT_NE(ActorGet(0x266), nullptr);
+  EXPECT_EQ(ActorGet(0x266)->guidState, 0x108u);
+  EXPECT_EQ(VkeTransformPosWsGet(0x266)->y, 5.0f);
+  EXPECT_EQ(VkeActorOpacityGet(0x266), 1.0f);
   VkeWorldMbrLoad(0x180);
   ASSERT_NE(SkyGet(0x180), nullptr);
   EXPECT_EQ(VkeSkyWindSpeedGet(0x180), 7.0f);
