@@ -145,9 +145,8 @@ void ActorRenderPrep(ActorObj_* actor) {
   }
 }
 
-bool ActorFrustumTest(ActorObj_* actor) {
-  const VkiModelCloneRec_* clone = actor->clonePtr;
-  RwSphere sphere = clone->modelSphere;
+RwSphere ActorFrustumSphere(const ActorObj_* actor) {
+  RwSphere sphere = actor->clonePtr->modelSphere;
   const RwV3d s = actor->transformRec.scale;
   if (s.x != 1.0f || s.y != 1.0f || s.z != 1.0f) {
     float m = 0.0f;
@@ -163,6 +162,12 @@ bool ActorFrustumTest(ActorObj_* actor) {
     sphere.center.y += mat->pos.y;
     sphere.center.z += mat->pos.z;
   }
+  return sphere;
+}
+
+bool ActorFrustumTest(ActorObj_* actor) {
+  const VkiModelCloneRec_* clone = actor->clonePtr;
+  const RwSphere sphere = ActorFrustumSphere(actor);
   const int32_t test = ActorSysFrustumTest(&sphere);
   if (test < 0) return false;
   const int32_t was = actor->visStatus;

@@ -35,6 +35,10 @@ struct ActorObj_ {
 ActorObj_* ActorGet(uint32_t guid);
 void ActorEvolve(ActorObj_* actor);
 void ActorRenderPrep(ActorObj_* actor);
+// The world sphere the frustum test takes: the model's sphere scaled when the scale is not exactly
+// (1, 1, 1) (the radius by the largest component, at least 0; each centre component by its own
+// scale when that is not 1), then moved by the matrix position. The centre is not rotated.
+RwSphere ActorFrustumSphere(const ActorObj_* actor);
 // Frustum test and status update; true when the actor is to be drawn.
 bool ActorFrustumTest(ActorObj_* actor);
 // The alpha byte 255 x opacity writes: truncated toward zero through the saturating conversion

@@ -1,76 +1,11 @@
 // Actors: load and its failures, the visibility status table, opacity into the materials, motion
 // operations on the first matching entry and the bone getters.
-#include <gtest/gtest.h>
-
 #include <cmath>
 #include <limits>
 
-#include "Source/Actor/Actor.h"
-#include "Source/Actor/ActorLocal.h"
-#include "Source/Motion/MotionLocal.h"
-#include "Source/Transform/Transform.h"
-#include "Tests/Source/Model/ModelTestMembers.h"
-#include "Tools/MbrWriter/MbrMotion.h"
+#include "Tests/Source/Actor/ActorTestFixture.h"
 
 namespace {
-
-constexpr uint32_t kModel = 0x760, kCube = 0x761, kActor = 0x770;
-
-MbrData ActorBytes(uint32_t guid, uint32_t model, RwV3d pos, size_t cut = 0) {
-  MbrMember m(VKE_MODULE_ID_ACTOR);
-  m.RefList({model});
-  MbrActorIo io;
-  io.guid = guid;
-  io.spatial.pos = pos;
-  io.modelId = 0;
-  MbrActorRecord(m, io);
-  MbrData bytes = m.Bytes();
-  bytes.resize(bytes.size() - cut);
-  return bytes;
-}
-
-// Two keys on each of three nodes.
-MbrData MotionBytes(uint32_t guid, float duration) {
-  std::vector<std::vector<MbrRwKey>> keys(
-      3, {{0.0f, {0, 0, 0, 1}, {0, 0, 0}}, {duration, {0, 0, 0, 1}, {1, 0, 0}}});
-  MbrMember m(VKE_MODULE_ID_MOTION);
-  MbrMotionIo io;
-  io.guid = guid;
-  io.rigNodeId = 1;
-  io.loopCount = 0;
-  MbrMotionRecord(m, io, MbrRwAnimationChunk(duration, keys));
-  return m.Bytes();
-}
-
-class ActorTest : public ModelTest {
- protected:
-  void SetUp() override {
-    ModelTest::SetUp();
-    VkiWorldModuleBoot();  // the renderer world actors join; the modules boot again after it
-    ASSERT_NE(VkiWorldRwPtrGet(), nullptr);
-    VkiMapModuleBoot();
-    VkiRenderStateModuleBoot();
-    VkiRigModuleBoot();
-    VkiModelModuleBoot();
-    VkiTransformModuleBoot();
-    VkiMotionModuleBoot();
-    VkiActorModuleBoot();
-    ASSERT_NE(Load(kModel, MbrRwArm()), 0u);
-    ASSERT_NE(Load(kCube, MbrRwCube("")), 0u);
-  }
-  void TearDown() override {
-    ModelTest::TearDown();
-    VkiWorldModuleQuit();
-  }
-  ActorObj_* Actor(uint32_t guid = kActor, uint32_t model = kModel, RwV3d pos = {0, 0, 10}) {
-    if (MemberBytesLoad(guid, ActorBytes(guid, model, pos)) == 0) return nullptr;
-    return ActorGet(guid);
-  }
-  void Move(ActorObj_* a, RwV3d pos) {
-    VkiTransformPosWsSet(&a->objHdrRec, &pos);
-    VkiTransformSync(&a->objHdrRec);
-  }
-};
 
 TEST_F(ActorTest, LoadClonesTheModelIntoTheWorld) {
   ActorObj_* a = Actor();
@@ -123,6 +58,72 @@ TEST_F(ActorTest, VisibilityStatusTable) {
   Move(a, {-3, 0, 0.3f});
   VkeActorRenderSort(kActor);
   EXPECT_EQ(VkeActorVisStatusGet(kActor), 0);
+}
+
+// The sphere the frustum test takes, exactly: the arm's model sphere (3, 0, 0) radius 3.1 scaled
+// component by component only when the scale is not (1, 1, 1), then moved, never turned.
+TEST_F(ActorTest, FrustumSphereScalesThenTranslates) {
+  ActorObj_* a = Actor();
+  ASSERT_NE(a, nullptr);
+  const RwSphere model = a->clonePtr->modelSphere;
+  ASSERT_EQ(model.center.x, 3.0f);
+  ASSERT_EQ(model.center.y, 0.0f);
+  ASSERT_EQ(model.radius, 3.1f);
+  a->clonePtr->modelSphere.center = {3, 4, 5};  // every component shows its own scale
+  struct Case {
+    RwV3d scale, pos, yawPitchRoll;
+    RwV3d center;
+    float radius;
+  } cases[] = {
+      {{1, 1, 1}, {0, 0, 10}, {0, 0, 0}, {3, 4, 15}, 3.1f},
+      {{2, 1, 0.5f}, {1, 2, 3}, {0, 0, 0}, {7, 6, 5.5f}, 6.2f},
+      {{-1, -1, -1}, {0, 0, 10}, {0, 0, 0}, {-3, -4, 5}, 0.0f},
+      {{0.5f, 0.25f, 0.5f}, {0, 0, 0}, {0, 0, 0}, {1.5f, 1, 2.5f}, 1.55f},
+      {{1, 1, 3}, {0, 0, 0}, {0, 0, 0}, {3, 4, 15}, 3.1f * 3.0f},
+      {{-2, 1, 1}, {0, 0, 0}, {0, 0, 0}, {-6, 4, 5}, 3.1f},   // the largest component is 1
+      {{1, 1, 1}, {10, 0, 0}, {0, 90, 0}, {13, 4, 5}, 3.1f},  // turned: the centre is only moved
+  };
+  for (const Case& c : cases) {
+    a->transformRec.scale = c.scale;
+    VkiTransformAngOsSet(&a->objHdrRec, &c.yawPitchRoll);
+    Move(a, c.pos);
+    const RwSphere s = ActorFrustumSphere(a);
+    EXPECT_EQ(s.center.x, c.center.x) << c.scale.x << " " << c.yawPitchRoll.y;
+    EXPECT_EQ(s.center.y, c.center.y) << c.scale.y;
+    EXPECT_EQ(s.center.z, c.center.z) << c.scale.z;
+    EXPECT_EQ(s.radius, c.radius) << c.scale.x << " " << c.scale.z;
+  }
+  EXPECT_NE(a->transformRec.rwMatrixPtr->right.x, 1.0f) << "the last case's matrix is turned";
+}
+
+// The status follows the scaled sphere against the camera's frustum (the left plane is
+// x = -0.5 z): the arm's sphere at (-10, 0, 10) is out, doubled along x it reaches in; shrunk to
+// radius 0 just behind the near plane it is out; each time from a fresh status.
+TEST_F(ActorTest, FrustumStatusTakesTheScaledSphere) {
+  Pass(64);
+  ActorObj_* a = Actor();
+  ASSERT_NE(a, nullptr);
+  PassBegin();
+  struct Case {
+    const char* what;
+    RwV3d scale, pos;
+    int32_t status;
+  } cases[] = {
+      {"unscaled, beside the frustum", {1, 1, 1}, {-13, 0, 10}, 0},
+      {"doubled along x: centre and radius reach in", {2, 1, 1}, {-13, 0, 10}, 1},
+      {"doubled along y: the radius alone reaches in", {1, 2, 1}, {-13, 0, 10}, 1},
+      {"halved: too small to reach in", {0.5f, 0.5f, 0.5f}, {-11.5f, 0, 10}, 0},
+      {"radius 0 behind the near plane", {-1, -1, -1}, {3, 0, 0.3f}, 0},
+      {"radius 0 in front of the near plane", {-1, -1, -1}, {3, 0, 0.7f}, 1},
+      {"mirrored in x: the centre moves left, out", {-1, 1, 1}, {-3, 0, 2}, 0},
+  };
+  for (const Case& c : cases) {
+    a->visStatus = 0;
+    a->transformRec.scale = c.scale;
+    Move(a, c.pos);
+    VkeActorRenderSort(kActor);
+    EXPECT_EQ(VkeActorVisStatusGet(kActor), c.status) << c.what;
+  }
 }
 
 TEST_F(ActorTest, OpacityReachesTheMaterialAlphaOnly) {
