@@ -13,6 +13,8 @@ namespace {
 // Both lists are touched only under the interrupt lock.
 ARQRequest* gQueue[2] = {};  // [0] low, [1] high; posting order
 ARQHostMode_ gMode = ARQ_HOST_AT_TICK;
+ARQHostServeWatchFn gWatch = nullptr;
+void* gWatchCtx = nullptr;
 
 void Append(ARQRequest* req) {
   ARQRequest** p = &gQueue[req->priority != 0 ? 1 : 0];
@@ -58,6 +60,7 @@ int ServeAll() {
   int served = 0;
   while (ARQRequest* req = Next()) {
     Unlink(req);
+    if (gWatch != nullptr) gWatch(req, gWatchCtx);
     Copy(req);
     ++served;
     if (req->callback != nullptr) req->callback(reinterpret_cast<uintptr_t>(req));
@@ -112,4 +115,10 @@ int ARQHostPendingQty() {
     for (ARQRequest* r = head; r != nullptr; r = r->next) ++n;
   }
   return n;
+}
+
+void ARQHostServeWatchSet(ARQHostServeWatchFn fn, void* ctx) {
+  OSHostInterruptScope masked;
+  gWatch = fn;
+  gWatchCtx = ctx;
 }

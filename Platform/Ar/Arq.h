@@ -46,3 +46,7 @@ void ARQHostModeSet(ARQHostMode_ mode);
 // Serves every pending request now (under the interrupt lock); the number served.
 int ARQHostServe();
 int ARQHostPendingQty();
+// Sees every request as it is served, before its copy (under the interrupt lock), for tests that
+// watch the transfers; null stops.
+using ARQHostServeWatchFn = void (*)(const ARQRequest* req, void* ctx);
+void ARQHostServeWatchSet(ARQHostServeWatchFn fn, void* ctx);

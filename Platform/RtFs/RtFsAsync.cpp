@@ -46,7 +46,11 @@ bool Step(AsyncFile* a, RwInt32* status) {
       return true;
     case RTFS_OP_READ: {
       if (fs != RTFS_STATUS_READY) return false;
-      size_t got = RtFsRead(a->file, a->dst, a->bytes);
+      RtFsFile* file = a->file;
+      size_t got = RtFsRead(file, a->dst, a->bytes);
+      // The read's disc-error callback runs scripts, which may have cancelled the read or closed
+      // the file (or every file system): then nothing more of it is touched or reported.
+      if (a->file != file || a->pending != RTFS_OP_READ) return false;
       if (got < a->bytes && Tell(a->file) < a->file->size) {
         RtFsSeek(a->file, a->pos, SEEK_SET);  // met a disc error: again from where it began
         return false;
@@ -90,6 +94,13 @@ RwInt32 RtFsAsyncClose(void* fp) {
   RtFsCloseFile(a->file);
   *a = AsyncFile{};
   return 0;
+}
+
+// The file system closes the files themselves.
+void RtFsAsyncOrphan(const RtFileSystem* fs) {
+  for (AsyncFile& a : gFiles) {
+    if (a.file != nullptr && a.file->fs == fs) a = AsyncFile{};
+  }
 }
 
 void* RtFSManagerFOpen(const RwChar* name, RwUInt32 mode, RtFileCallBack callBack, void* userData) {

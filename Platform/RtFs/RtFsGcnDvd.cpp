@@ -157,6 +157,7 @@ void RtFsCloseFile(RtFsFile* file) {
 
 void RtFsDestroy(RtFileSystem* fs) {
   RtFsOwnFilesOrphan(fs);
+  RtFsAsyncOrphan(fs);
   for (RtFsFile& f : fs->files) {
     if (RtFsFileOpenIs(f)) RtFsCloseFile(&f);
   }

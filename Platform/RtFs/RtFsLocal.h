@@ -70,3 +70,5 @@ bool RtFsAsyncIs(void* fp);
 size_t RtFsAsyncRead(void* fp, void* dst, size_t bytes);
 RwInt32 RtFsAsyncSeek(void* fp, long offset, RwInt32 whence);
 RwInt32 RtFsAsyncClose(void* fp);
+// A file system going away takes its asynchronous files with it: their handles then name nothing.
+void RtFsAsyncOrphan(const RtFileSystem* fs);

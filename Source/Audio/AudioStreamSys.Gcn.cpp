@@ -335,9 +335,26 @@ void WaveAddrs(AudioStreamStruct_* s) {
   if (s->channelCnt == 1) s->waveRec.addrR = AudioAddrRec_{};
 }
 
+// A voice taken by the mixer leaves behind the data it had not played, and with it the places
+// where the contexts still waiting in the ring were to take effect. The data the new voice starts
+// on follows theirs, so they take effect now, and its first frame's predictor and scale (the one
+// header byte the voice skips) are the cache's first byte.
+void ContextsCatchUp(AudioStreamStruct_* s, AudioVoice_* v) {
+  AudioIntrScope masked;
+  while (s->adpcmInfoOut != s->adpcmInfoIn) {
+    const AudioStreamAdpcmInfo_& info = s->adpcmInfoRingArr[s->adpcmInfoOut];
+    s->waveRec.adpcmL = info.adpcmL;
+    s->waveRec.adpcmR = info.adpcmR;
+    s->adpcmInfoOut = (s->adpcmInfoOut + 1) % AUDIO_STREAM_INFO_RING;
+  }
+  s->waveRec.adpcmL.pred_scale = Buff(s, 0)->dmaCachePtr[0];
+  if (s->channelCnt == 2) s->waveRec.adpcmR.pred_scale = Buff(s, 1)->dmaCachePtr[0];
+  if (s->voicePtr.load() == v) AudioVoiceSysAdpcmRefresh(v);
+}
+
 void* ServiceThread(void* param) {
   AudioStreamStruct_* s = &mAudioStreamArr[reinterpret_cast<uintptr_t>(param)];
-  while (AudioStreamStatusActive(s->status.load())) {
+  for (bool again = false; AudioStreamStatusActive(s->status.load()); again = true) {
     AudioVoice_* v = AudioVoiceGet(&s->waveRec, AUDIO_VOICE_FLAG_AUTO_FREE);
     if (v == nullptr) break;
     {
@@ -351,6 +368,7 @@ void* ServiceThread(void* param) {
     AudioStreamSysVoicePitchApply(s);  // a pause that came first holds the new voice too
     FillSizeWait(s, AUDIO_STREAM_CACHE_SIZE);
     AudioStreamSysAramDataPrepare(s);
+    if (again) ContextsCatchUp(s, v);
     AudioStreamSysAramDataTransfer(s, 0, AUDIO_STREAM_CACHE_SIZE);
     AudioStreamSysAramDataPrepare(s);
     AudioStreamSysAramDataTransfer(s, AUDIO_STREAM_CACHE_SIZE, AUDIO_STREAM_CACHE_SIZE);

@@ -16,6 +16,7 @@
 #include "Platform/Rw/RwStream.h"
 #include "Platform/RtFs/RtFs.h"
 #include "Platform/RtFs/RtFsHost.h"
+#include "Platform/RtFs/RtFsLocal.h"
 
 namespace {
 
@@ -197,6 +198,47 @@ TEST_F(RtFsTest, CallbackMayCloseTheFileSystemInsideTheRead) {
   EXPECT_EQ(RwStreamRead(s, buf, 4), 0u);
   EXPECT_EQ(RtFSManagerGetDefaultFileSystem(), nullptr);
   EXPECT_FALSE(RwStreamClose(s, nullptr));  // its file went with the file system
+}
+
+// The same inside the read of an asynchronous file, at the sync that advances it: the callback
+// closes the file, or every file system; the read stops there, with no completion.
+void* gAsync = nullptr;
+int gCompletions = 0;
+void AsyncDone(void*, RwInt32, RwInt32, void*) {
+  ++gCompletions;
+}
+RwInt32 CloseAsync(RwInt32) {
+  RwFclose(gAsync);
+  return 1;
+}
+RwInt32 CloseAsyncAndReopen(RwInt32) {
+  RwFclose(gAsync);
+  RtFSManagerFOpen("PATH.DAT", RTFS_MODE_READ | RTFS_MODE_ASYNC, AsyncDone, nullptr);
+  return 1;
+}
+
+TEST_F(RtFsTest, CallbackMayCloseAnAsynchronousFileInsideItsRead) {
+  for (RtGcnDVDErrorCallBack cb : {CloseAsync, CloseAsyncAndReopen, CloseEverything}) {
+    RtFSManagerClose();
+    RtFsHostRootSet(disc_.c_str());
+    ASSERT_TRUE(RtFSManagerOpen(1));
+    RtFileSystem* fs = RtGcnDVDFSystemInit(kFiles, buffer_.data(), 64, "FILE:", "FILE", cb);
+    ASSERT_TRUE(RtFSManagerRegister(fs));
+    RtFSManagerSetDefaultFileSystem(fs);
+    gAsync = RtFSManagerFOpen("PATH.DAT", RTFS_MODE_READ | RTFS_MODE_ASYNC, AsyncDone, nullptr);
+    ASSERT_NE(gAsync, nullptr);
+    RtFSManagerSyncAllFiles();
+    gCompletions = 0;
+    char buf[100];
+    ASSERT_EQ(RwFread(buf, 1, sizeof buf, gAsync), sizeof buf);
+    RtFsHostReadErrorSet(6, 1);
+    RtFSManagerSyncAllFiles();
+    EXPECT_EQ(gCompletions, 0);
+    RtFSManagerSyncAllFiles();
+    EXPECT_EQ(gCompletions, cb == CloseAsyncAndReopen ? 1 : 0);  // only the new file's open
+    RtFSManagerClose();
+    EXPECT_FALSE(RtFsAsyncIs(gAsync)) << "the file system took its files along";
+  }
 }
 
 TEST_F(RtFsTest, StickyErrorFailsEveryReadUntilCleared) {
