@@ -1,6 +1,7 @@
 // The step's script call-outs driven through script members and the real call-out path: the
 // sub-step, birth-position, position, size and colour scripts; a failing script (logged with its
 // member, the step carries on) and a script that unloads its emitter in the middle of the step.
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,19 @@ constexpr int64_t kMs = 1000;
 constexpr uint32_t kScript = 0x3F1;  // the emitter's one script, reference slot 0
 
 std::vector<std::string> gErrors;
+
+// Three births in the first step, with a colour and a size per particle so those call-outs run.
+MbrParticleIo CallOutEmitterBase() {
+  MbrParticleIo io;
+  io.guid = 0x300;  // the fixture's emitter
+  io.qtyTotal = 3;
+  io.qtyActive = 3;
+  io.emitQty = 3;
+  io.lifespan = 10.0f;
+  io.clrDeath = {0, 0, 0, 0};
+  io.sizeDeath = {4, 4};
+  return io;
+}
 
 class ParticleScriptFixture : public ParticleFixture {
  protected:
@@ -38,17 +52,19 @@ class ParticleScriptFixture : public ParticleFixture {
     ASSERT_EQ(LuaSourceLoad(L, source, "=test"), 0) << source;
     ASSERT_EQ(lua_pcall(L, 0, 0, 0), 0) << lua_tostring(L, -1);
   }
-  // A script member whose entry function f03f1 has this body and these parameters.
-  static void ScriptLoad(const std::string& params, const std::string& body) {
-    const std::string source = "function f03f1(" + params + ") " + body + " end";
+  // A script member whose entry function (f03f1 for kScript) has this body and these parameters.
+  static void ScriptLoad(const std::string& params, const std::string& body, uint32_t guid = kScript) {
+    char name[8];
+    std::snprintf(name, sizeof name, "f%04x", guid);
+    const std::string source = "function " + std::string(name) + "(" + params + ") " + body + " end";
     MbrMember m(VKE_MODULE_ID_SCRIPT);
     m.Record(VKE_MODULE_ID_SCRIPT)
         .U8(1)
-        .U32(kScript)
+        .U32(guid)
         .S32(-1)
         .U32(uint32_t(source.size()))
         .Append(std::vector<uint8_t>(source.begin(), source.end()));
-    ASSERT_NE(MemberBytesLoad(kScript, m.Bytes()), 0u);
+    ASSERT_NE(MemberBytesLoad(guid, m.Bytes()), 0u);
   }
   // The numbers the script recorded, one row per call (strings as 1000 + their first letter).
   static std::vector<std::vector<double>> Calls() {
@@ -249,13 +265,39 @@ TEST_F(ParticleScriptFixture, EvolveScriptsWriteEachParticle) {
   }
 }
 
+// The script setters re-point the slot the record names, so the next step runs the new script;
+// an emitter whose record names no slot for that script keeps running none.
+TEST_F(ParticleScriptFixture, ScriptSettersRepointTheRecordsSlot) {
+  ScriptLoad("g, life, age, r, gr, b, a", "n = n + 1; calls[n] = {1}; return 1, 1, 1, 1");
+  ScriptLoad("g, life, age, r, gr, b, a", "n = n + 1; calls[n] = {2}; return 2, 2, 2, 2", 0x3F2);
+  MbrParticleIo io = CallOutEmitterBase();
+  io.clrEvolveScriptId = 0;
+  ASSERT_NE(Load(io, {kScript}), 0u);
+  Step(0);
+  EXPECT_EQ(Calls(), (std::vector<std::vector<double>>(3, {1.0})));
+  Lua("VkgParticleColorEvolveScriptSet(768, 1010)");
+  Step(10 * kMs);
+  EXPECT_EQ(Calls(), (std::vector<std::vector<double>>(3, {2.0})));
+  EXPECT_EQ(TankField<RwRGBA>(rpPTANKLFLAGCOLOR, 2)->red, 2);
+  EXPECT_EQ(VkeWorldMbrRefCountGet(kScript), 1) << "the old script's reference is given back";
+  // No slot in the record: the setter has nowhere to put the script.
+  VkiWorldMbrDestroyAll();
+  ScriptLoad("g, life, age, r, gr, b, a", "n = n + 1; calls[n] = {2}; return 2, 2, 2, 2", 0x3F2);
+  ASSERT_NE(Load(CallOutEmitterBase()), 0u);
+  Lua("VkgParticleColorEvolveScriptSet(768, 1010)");
+  Step(0);
+  EXPECT_TRUE(Calls().empty());
+  EXPECT_EQ(TankField<RwRGBA>(rpPTANKLFLAGCOLOR, 0)->red, 255) << "the default colour step";
+  EXPECT_TRUE(gErrors.empty()) << gErrors.front();
+}
+
 struct CallOutRow {
   const char* name;
   const char* params;
   void (*set)(MbrParticleIo&);
 };
 
-// One emitter for each call-out, its script in slot 0; three births in the first step.
+// One emitter for each call-out, its script in slot 0.
 const CallOutRow kCallOuts[] = {
     {"sub-step", "g, dt", [](MbrParticleIo& io) { io.emitEvolveScriptId = 0; }},
     {"birth position", "g, slot",
@@ -269,14 +311,7 @@ const CallOutRow kCallOuts[] = {
 };
 
 MbrParticleIo CallOutEmitter(const CallOutRow& row) {
-  MbrParticleIo io;
-  io.guid = 0x300;  // the fixture's emitter
-  io.qtyTotal = 3;
-  io.qtyActive = 3;
-  io.emitQty = 3;
-  io.lifespan = 10.0f;
-  io.clrDeath = {0, 0, 0, 0};  // a colour and a size per particle, so those call-outs run
-  io.sizeDeath = {4, 4};
+  MbrParticleIo io = CallOutEmitterBase();
   row.set(io);
   return io;
 }
