@@ -5,9 +5,8 @@
 namespace {
 
 using namespace RwRzDetail;
-
-enum class Tex { kNone, kNearest, kLinear, kUniform };
-enum class Mix { kOff, kSrcAlpha, kGeneral };
+using Tex = RwRzTex;
+using Mix = RwRzMix;
 
 void SpanGeneral(const RwRzContext& ctx, const RwRzSpan& s) {
   RwRzVertex at = s.at;
@@ -172,6 +171,20 @@ void Span8888Loop(const RwRzContext& ctx, const RwRzSpan& s, Rgba steady) {
 }
 
 template <Tex T, Mix M>
+void PerPixel(const RwRzContext& ctx, const RwRzSpan& s) {
+  Span8888Loop<T, M, Src::kPerPixel>(ctx, s, {});
+}
+
+// The pixel blocks take spans with no depth and no fog, a blend they know and texels to read
+// where they lie, on hosts that have them.
+template <Tex T, Mix M>
+RwRzBlockFn Blocks(const RwRzContext& ctx) {
+  if (M == Mix::kGeneral || ctx.zTest || ctx.zWrite || ctx.fog) return nullptr;
+  if ((T == Tex::kLinear || T == Tex::kNearest) && ctx.texture.texels == nullptr) return nullptr;
+  return RwRzBlockPick(T, M);
+}
+
+template <Tex T, Mix M>
 void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
   if constexpr (T == Tex::kNone || T == Tex::kUniform) {
     if (SourceConstant(ctx, s)) return SpanConstant<T, M>(ctx, s);
@@ -179,6 +192,7 @@ void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
   const RwRzVertex& d = *s.dx;
   bool steady =
       !s.divide && (s.flat != nullptr || (d.r == 0.0f && d.g == 0.0f && d.b == 0.0f && d.a == 0.0f));
+  if (RwRzBlockFn blocks = Blocks<T, M>(ctx)) return blocks(ctx, s, PerPixel<T, M>);
   if (!steady) return Span8888Loop<T, M, Src::kPerPixel>(ctx, s, {});
   const RwRzVertex& v = s.at;
   Rgba c = s.flat != nullptr ? Rgba{{s.flat->red, s.flat->green, s.flat->blue, s.flat->alpha}}

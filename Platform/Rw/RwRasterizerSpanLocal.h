@@ -20,6 +20,19 @@ using RwRzSpanFn = void (*)(const RwRzContext& ctx, const RwRzSpan& span);
 // The variant for the context's states.
 RwRzSpanFn RwRzSpanPick(const RwRzContext& ctx);
 
+// The choices the span variants fix at compile time: the texture's sampling and the blend.
+enum class RwRzTex { kNone, kNearest, kLinear, kUniform };
+enum class RwRzMix { kOff, kSrcAlpha, kGeneral };
+
+// A span drawn eight pixels at a time; fallback draws a part of it pixel by pixel (the few blocks
+// whose colour is not a number).
+using RwRzBlockFn = void (*)(const RwRzContext& ctx, const RwRzSpan& span, RwRzSpanFn fallback);
+// The blocks for a texture kind and blend, on an 8888 target with no depth or fog; null where the
+// host lacks the vector instructions they are built for, for the general blend, or when switched off.
+RwRzBlockFn RwRzBlockPick(RwRzTex tex, RwRzMix mix);
+// On by default; VK_RASTER_BLOCKS=off or a test turns them off, so both ways can be compared.
+void RwRzBlocksEnable(bool on);
+
 namespace RwRzDetail {
 
 inline void Step(RwRzVertex* v, const RwRzVertex& d) {

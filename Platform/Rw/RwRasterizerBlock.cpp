@@ -1,0 +1,306 @@
+// Blocks of eight pixels: the per-pixel steps of the 8888 span loop for spans with no depth and
+// no fog, each step done on the eight pixels at once. Every lane takes exactly the float or
+// integer step the loop takes for its pixel: the attributes still advance one add at a time, in
+// order, and only the work that follows (the division, rounding, sampling and blending) runs side
+// by side. Integer maths stays in 32-bit lanes where no product exceeds 16 bits, so no lane wraps.
+//
+// Built for AVX2 (chosen at run time: on older x86 hosts and elsewhere the loop draws pixel by
+// pixel); eight-lane vectors split into SSE2 halves run slower than that loop.
+#include <atomic>
+#include <cstdlib>
+#include <string_view>
+
+#include "Platform/Rw/RwRasterizerSpanLocal.h"
+
+#if defined(__GNUC__) && defined(__x86_64__)
+#define VK_RZ_BLOCKS 1
+#endif
+
+#ifdef VK_RZ_BLOCKS
+
+// The vectors never cross a call out of this file (their helpers are inlined), so their calling
+// convention does not matter.
+#pragma GCC diagnostic ignored "-Wpsabi"
+#pragma GCC push_options
+#pragma GCC target("avx2")
+
+namespace {
+
+using namespace RwRzDetail;
+using Tex = RwRzTex;
+using Mix = RwRzMix;
+
+constexpr int kBlock = 8;
+using VF = float __attribute__((vector_size(kBlock * 4)));
+using VI = RwInt32 __attribute__((vector_size(kBlock * 4)));
+using VU = RwUInt32 __attribute__((vector_size(kBlock * 4)));
+
+[[gnu::always_inline]] inline VF Splat(float f) {
+  return VF{} + f;
+}
+[[gnu::always_inline]] inline VI Splat(RwInt32 i) {
+  return VI{} + i;
+}
+[[gnu::always_inline]] inline VF Load(const float* f) {
+  VF v;
+  std::memcpy(&v, f, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline VI Load(const RwInt32* f) {
+  VI v;
+  std::memcpy(&v, f, sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline VI ToInt(VF v) {  // every lane already inside the int range
+  return __builtin_convertvector(v, VI);
+}
+
+// std::floor lane by lane: values of 2^23 and more (and NaN and the infinities) are whole already;
+// the rest truncate and step down where truncation rounded up. A -0 comes out +0, which no caller
+// can tell apart (both give coordinate 0 and leave the fraction's weight at 0).
+[[gnu::always_inline]] inline VF Floor(VF x) {
+  VI bits;
+  std::memcpy(&bits, &x, sizeof bits);
+  bits &= 0x7FFFFFFF;
+  VF magnitude;
+  std::memcpy(&magnitude, &bits, sizeof magnitude);
+  VI small = magnitude < Splat(8388608.0f);
+  VF xs = small ? x : Splat(0.0f);
+  VF t = __builtin_convertvector(ToInt(xs), VF);
+  t -= t > xs ? Splat(1.0f) : Splat(0.0f);
+  return small ? t : x;
+}
+
+// Byte(): 0 at or below 0, 255 at or above 255, else rounded; NaN gives VkSatS32's INT_MIN.
+[[gnu::always_inline]] inline VI ByteV(VF f) {
+  VI in = (f > Splat(0.0f)) & (f < Splat(255.0f));
+  VI rounded = ToInt(in ? f + 0.5f : Splat(0.0f));
+  VI outside = f >= Splat(255.0f) ? Splat(255) : (f <= Splat(0.0f) ? Splat(0) : Splat(RwInt32(INT32_MIN)));
+  return in ? rounded : outside;
+}
+
+// Coord(): the saturating conversion clamped to +-2^28, NaN to -2^28 (VkSatS32 gives INT_MIN).
+[[gnu::always_inline]] inline VI CoordV(VF floored) {
+  constexpr float kLimit = float(kCoordLimit);
+  VF c = floored > Splat(kLimit) ? Splat(kLimit) : (floored >= Splat(-kLimit) ? floored : Splat(-kLimit));
+  return ToInt(c);
+}
+
+// Weight(): the fraction times 256, truncated, clamped to 0..256 (NaN to 0).
+[[gnu::always_inline]] inline VI WeightV(VF fraction) {
+  VF w = fraction * 256.0f;
+  return ToInt(w > Splat(0.0f) ? (w < Splat(256.0f) ? w : Splat(256.0f)) : Splat(0.0f));
+}
+
+// x / 255 for 0 <= x <= 65534.
+[[gnu::always_inline]] inline VI Div255(VI x) {
+  return (x + 1 + (x >> 8)) >> 8;
+}
+
+[[gnu::always_inline]] inline VI Channel(VI packed, int k) {
+  return VI(VU(packed) >> (8 * k)) & 0xFF;
+}
+
+[[gnu::always_inline]] inline VI AlphaPassesV(RwInt32 func, VI a, RwInt32 ref) {
+  VI r = Splat(ref);
+  switch (func) {
+    case rwALPHATESTFUNCTIONNEVER:
+      return Splat(0);
+    case rwALPHATESTFUNCTIONLESS:
+      return a < r;
+    case rwALPHATESTFUNCTIONEQUAL:
+      return a == r;
+    case rwALPHATESTFUNCTIONLESSEQUAL:
+      return a <= r;
+    case rwALPHATESTFUNCTIONGREATER:
+      return a > r;
+    case rwALPHATESTFUNCTIONNOTEQUAL:
+      return a != r;
+    case rwALPHATESTFUNCTIONGREATEREQUAL:
+      return a >= r;
+    default:
+      return Splat(-1);
+  }
+}
+
+[[gnu::always_inline]] inline bool AnyLane(VI m) {
+  RwInt32 lanes[kBlock];
+  std::memcpy(lanes, &m, sizeof lanes);
+  RwInt32 any = 0;
+  for (int j = 0; j < kBlock; ++j) any |= lanes[j];
+  return any != 0;
+}
+
+// Texel indices of a block along one axis: the mask where it stands in for the wrap, else each
+// lane through the general addressing.
+[[gnu::always_inline]] inline VI AddressV(VI i, RwInt32 n, RwInt32 mask, RwInt32 mode) {
+  if (mask >= 0) return i & mask;
+  RwInt32 in[kBlock], out[kBlock];
+  std::memcpy(in, &i, sizeof in);
+  for (int j = 0; j < kBlock; ++j) out[j] = Address(in[j], n, mode);
+  return Load(out);
+}
+
+[[gnu::always_inline]] inline VI Gather(const RwRzTexture& t, VI x, VI y) {
+  RwInt32 xs[kBlock], ys[kBlock], out[kBlock];
+  std::memcpy(xs, &x, sizeof xs);
+  std::memcpy(ys, &y, sizeof ys);
+  for (int j = 0; j < kBlock; ++j) out[j] = RwInt32(TexelAt(t, xs[j], ys[j]));
+  return Load(out);
+}
+
+// The texture's colour for each lane, as four channels.
+template <Tex T>
+[[gnu::always_inline]] inline void SampleV(const RwRzTexture& t, VF u, VF v, VI c[4]) {
+  if constexpr (T == Tex::kLinear) {
+    VF fu = u * RwReal(t.width) - 0.5f, fv = v * RwReal(t.height) - 0.5f;
+    VF flu = Floor(fu), flv = Floor(fv);
+    VI x = CoordV(flu), y = CoordV(flv);
+    VI fx = WeightV(fu - flu), fy = WeightV(fv - flv);
+    VI x0 = AddressV(x, t.width, t.maskU, t.addressU), x1 = AddressV(x + 1, t.width, t.maskU, t.addressU);
+    VI y0 = AddressV(y, t.height, t.maskV, t.addressV), y1 = AddressV(y + 1, t.height, t.maskV, t.addressV);
+    VI t00 = Gather(t, x0, y0), t10 = Gather(t, x1, y0), t01 = Gather(t, x0, y1), t11 = Gather(t, x1, y1);
+    VI gx = 256 - fx, gy = 256 - fy;
+    for (int k = 0; k < 4; ++k) {
+      VI top = Channel(t00, k) * gx + Channel(t10, k) * fx;
+      VI bottom = Channel(t01, k) * gx + Channel(t11, k) * fx;
+      c[k] = (top * gy + bottom * fy + 32768) >> 16;
+    }
+  } else {
+    VI x = CoordV(Floor(u * RwReal(t.width))), y = CoordV(Floor(v * RwReal(t.height)));
+    VI texel =
+        Gather(t, AddressV(x, t.width, t.maskU, t.addressU), AddressV(y, t.height, t.maskV, t.addressV));
+    for (int k = 0; k < 4; ++k) c[k] = Channel(texel, k);
+  }
+}
+
+template <Tex T, Mix M>
+void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) {
+  RwUInt8* p = ctx.colourPixels + size_t(s.y) * size_t(ctx.colourStride) + size_t(s.x) * 4;
+  const RwRzTexture tex = ctx.texture;
+  const RwRzVertex dx = *s.dx;
+  const bool divide = s.divide, shaded = s.flat == nullptr;
+  const RwInt32 alphaFunc = ctx.alphaFunc, alphaRef = ctx.alphaRef;
+  const bool alphaAll = alphaFunc == rwALPHATESTFUNCTIONALWAYS;
+  constexpr bool kTextured = T == Tex::kLinear || T == Tex::kNearest;
+  VI flat[4] = {};
+  if (!shaded) {
+    flat[0] = Splat(RwInt32(s.flat->red)), flat[1] = Splat(RwInt32(s.flat->green));
+    flat[2] = Splat(RwInt32(s.flat->blue)), flat[3] = Splat(RwInt32(s.flat->alpha));
+  }
+  const RwInt32 count = s.count;
+  RwRzVertex at = s.at;
+  for (RwInt32 i = 0; i < count; i += kBlock, p += 4 * kBlock) {
+    const int n = count - i < kBlock ? int(count - i) : kBlock;
+    const RwRzVertex start = at;
+    // The attributes one add at a time, only those the pixels read (each advances on its own).
+    alignas(32) float q[kBlock], r[kBlock], g[kBlock], b[kBlock], a[kBlock], u[kBlock], v[kBlock];
+    for (int j = 0; j < kBlock; ++j) {
+      q[j] = at.q, r[j] = at.r, g[j] = at.g, b[j] = at.b, a[j] = at.a, u[j] = at.u, v[j] = at.v;
+      if (j < n) {
+        at.q += dx.q;
+        if (shaded) at.r += dx.r, at.g += dx.g, at.b += dx.b, at.a += dx.a;
+        if (kTextured) at.u += dx.u, at.v += dx.v;
+      }
+    }
+    VF vq = Load(q), k = Splat(1.0f), vu = Load(u), vv = Load(v);
+    VI keep = Splat(-1);  // lanes whose values stay linear
+    if (divide) {
+      keep = vq == Splat(0.0f);
+      k = 1.0f / vq;
+      if (kTextured) vu = keep ? vu : vu * k, vv = keep ? vv : vv * k;
+    }
+    VI c[4];
+    if (shaded) {
+      VF f[4] = {Load(r), Load(g), Load(b), Load(a)};
+      for (int j = 0; j < 4; ++j) c[j] = ByteV(divide ? (keep ? f[j] : f[j] * k) : f[j]);
+      // A NaN colour takes the general integer steps (wrapping products): leave the block to them.
+      if (AnyLane((c[0] | c[1] | c[2] | c[3]) < 0)) {
+        fallback(ctx, {s.x + i, s.y, n, start, s.dx, s.divide, s.flat});
+        continue;
+      }
+    } else {
+      for (int j = 0; j < 4; ++j) c[j] = flat[j];
+    }
+    if constexpr (kTextured) {
+      VI texel[4];
+      SampleV<T>(tex, vu, vv, texel);
+      for (int j = 0; j < 4; ++j) c[j] = Div255(c[j] * texel[j] + 127);
+    } else if constexpr (T == Tex::kUniform) {
+      for (int j = 0; j < 4; ++j) c[j] = Div255(c[j] * RwInt32(tex.uniformColour >> (8 * j) & 0xFF) + 127);
+    }
+    VI d = Splat(0);
+    if (n == kBlock)
+      std::memcpy(&d, p, sizeof d);
+    else
+      for (int j = 0; j < n; ++j) std::memcpy(reinterpret_cast<RwUInt8*>(&d) + 4 * j, p + 4 * j, 4);
+    VI out;
+    if constexpr (M == Mix::kSrcAlpha) {
+      VI fd = 255 - c[3];
+      VI o[4];
+      for (int j = 0; j < 4; ++j) o[j] = Div255(c[j] * c[3] + Channel(d, j) * fd + 127);
+      out = o[0] | o[1] << 8 | o[2] << 16 | o[3] << 24;
+    } else {
+      out = c[0] | c[1] << 8 | c[2] << 16 | c[3] << 24;
+    }
+    if (!alphaAll) out = AlphaPassesV(alphaFunc, c[3], alphaRef) ? out : d;
+    if (n == kBlock)
+      std::memcpy(p, &out, sizeof out);
+    else
+      for (int j = 0; j < n; ++j) std::memcpy(p + 4 * j, reinterpret_cast<const RwUInt8*>(&out) + 4 * j, 4);
+  }
+}
+}  // namespace
+
+#pragma GCC pop_options
+
+namespace {
+
+// -1 until first asked; read by every drawing thread.
+std::atomic<int> gBlocksOn{-1};
+
+bool On() {
+  int on = gBlocksOn.load(std::memory_order_relaxed);
+  if (on < 0) {
+    const char* env = std::getenv("VK_RASTER_BLOCKS");
+    on = __builtin_cpu_supports("avx2") && !(env != nullptr && std::string_view(env) == "off");
+    gBlocksOn.store(on, std::memory_order_relaxed);
+  }
+  return on != 0;
+}
+
+template <RwRzTex T>
+RwRzBlockFn ForMix(RwRzMix mix) {
+  return mix == Mix::kOff        ? SpanBlocks<T, Mix::kOff>
+         : mix == Mix::kSrcAlpha ? SpanBlocks<T, Mix::kSrcAlpha>
+                                 : nullptr;
+}
+
+}  // namespace
+
+RwRzBlockFn RwRzBlockPick(RwRzTex tex, RwRzMix mix) {
+  if (!On()) return nullptr;
+  switch (tex) {
+    case Tex::kNone:
+      return ForMix<Tex::kNone>(mix);
+    case Tex::kNearest:
+      return ForMix<Tex::kNearest>(mix);
+    case Tex::kLinear:
+      return ForMix<Tex::kLinear>(mix);
+    default:
+      return ForMix<Tex::kUniform>(mix);
+  }
+}
+
+void RwRzBlocksEnable(bool on) {
+  gBlocksOn.store(on && __builtin_cpu_supports("avx2"), std::memory_order_relaxed);
+}
+
+#else
+
+RwRzBlockFn RwRzBlockPick(RwRzTex, RwRzMix) {
+  return nullptr;
+}
+void RwRzBlocksEnable(bool) {}
+
+#endif
