@@ -33,6 +33,7 @@ struct RpTeamDictionaryElement {
 struct RpTeamDictionary {
   RwUInt32 numElements;  // fixed when the dictionary is made: the capacity
   RpTeamDictionaryElement* elements;
+  RwUInt32 handle;  // how teams keep it: a destroyed dictionary resolves to null
 };
 
 // Reads the 0x22 chunk body of exactly `length` bytes (the stream stands after its header). Each
@@ -58,3 +59,5 @@ RwUInt32 RpTeamDictionaryGetLODElementType(const RpTeamDictionary* dictionary, R
 // The bone a node-following atomic follows (from its 0x124 extension chunk); -1 without one.
 RwInt32 RpTeamAtomicGetNode(const RpAtomic* atomic);
 RpAtomic* RpTeamAtomicSetNode(RpAtomic* atomic, RwInt32 node);
+
+#include "Platform/RpTeam/RpTeamTeam.h"

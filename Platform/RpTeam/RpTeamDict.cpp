@@ -1,6 +1,7 @@
 // The team dictionary: its elements and levels, the kit's copies of their atomics, its chunk and
 // the node chunk of a bone-following atomic.
 #include "Platform/RpTeam/RpTeam.h"
+#include "Platform/RpTeam/RpTeamLocal.h"
 #include "Platform/RpWorld/RpChunk.h"
 #include "Platform/Rw/RwMemory.h"
 
@@ -99,6 +100,7 @@ bool BodyRead(RpIn& in, RpTeamDictionary** out) {
 }  // namespace
 
 bool RpTeamPluginRegister() {
+  if (!RpTeamWatchRegister()) return false;
   if (gNodeOffset < 0) gNodeOffset = RpAtomicGetPluginOffset(rwID_TEAMNODEPLUGIN);
   if (gNodeOffset < 0) {
     gNodeOffset = RpAtomicRegisterPlugin(sizeof(NodeData), rwID_TEAMNODEPLUGIN, nullptr, nullptr, NodeCopy);
@@ -124,6 +126,7 @@ RpTeamDictionary* RpTeamDictionaryCreate(RwUInt32 numElements) {
   if (d == nullptr) return nullptr;
   d->numElements = numElements;
   d->elements = nullptr;
+  d->handle = 0;
   if (numElements > 0) {
     size_t bytes = sizeof(RpTeamDictionaryElement) * size_t(numElements);
     d->elements = static_cast<RpTeamDictionaryElement*>(RwMalloc(bytes, rwMEMHINTDUR_EVENT));
@@ -133,6 +136,7 @@ RpTeamDictionary* RpTeamDictionaryCreate(RwUInt32 numElements) {
     }
     for (RwUInt32 e = 0; e < numElements; ++e) d->elements[e] = {};
   }
+  d->handle = RpTeamDictionaryHandle(d);
   return d;
 }
 
@@ -161,6 +165,7 @@ RwBool RpTeamDictionaryDestroy(RpTeamDictionary* dictionary) {
       if (a != nullptr) RpAtomicDestroy(a);
     }
   }
+  RpTeamDictionaryHandleRelease(dictionary);
   RwFree(dictionary->elements);
   RwFree(dictionary);
   return TRUE;

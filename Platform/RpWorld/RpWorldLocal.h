@@ -6,6 +6,8 @@
 #include "Platform/Rw/RwMemory.h"
 #include "Platform/Rw/RwPluginRegistry.h"
 
+struct RpHAnimHierarchy;
+
 // Allocation hints: the object kind is its chunk id, the lifetime that of a loaded object.
 constexpr RwUInt32 kRpHintWorld = rwMEMHINTDUR_EVENT | 0x0B;
 constexpr RwUInt32 kRpHintClump = rwMEMHINTDUR_EVENT | rwID_CLUMP;
@@ -39,6 +41,19 @@ RpGeometry* RpGeometryStreamReadBody(RpIn& in, const RpChunk& chunk);
 RpAtomic* RpAtomicStreamReadBody(RpIn& in, const RpChunk& chunk, RwFrame** frames, RwInt32 numFrames,
                                  RpGeometry** geometries, RwInt32 numGeometries);
 RpLight* RpLightStreamReadBody(RpIn& in, const RpChunk& chunk);
+
+// How to draw a geometry in place of its atomic's frame, skin and world lights (the team plugin):
+// skinned by hierarchy when the geometry has a skin (null: not skinned), else placed by world;
+// lit by lights[0..numLights) (null entries skipped) in place of the world's, or by the world's
+// when numLights is negative.
+struct RpDrawWith {
+  const RpHAnimHierarchy* hierarchy;
+  const RwMatrix* world;
+  const RpLight* const* lights;
+  RwInt32 numLights;
+};
+RpAtomic* RpAtomicRenderGeometryWith(RpAtomic* atomic, RpGeometry* geometry, RwInt32 level,
+                                     const RpDrawWith& with);
 
 // ===================== Writing objects
 

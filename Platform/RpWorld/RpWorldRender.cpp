@@ -63,15 +63,15 @@ void Normalise(RwV3d& v) {
 
 // World-space positions and normals of the vertices (for lighting); true when skinning put them
 // there, so immediate mode takes them with no further matrix.
-bool Place(const RpAtomic* atomic, const RpGeometry* g, RwMatrix* world, bool* hasNormals) {
+bool Place(const RpGeometry* g, const RpDrawWith& with, RwMatrix* world, bool* hasNormals) {
   Scratch& s = gScratch;
-  RpHAnimHierarchy* h = RpSkinAtomicGetHAnimHierarchy(atomic);
   *hasNormals = g->morphTarget.normals != nullptr;
-  bool skinned = h != nullptr && RpSkinGeometryDeform(g, h, s.positions, *hasNormals ? s.normals : nullptr);
+  bool skinned = with.hierarchy != nullptr &&
+                 RpSkinGeometryDeform(g, with.hierarchy, s.positions, *hasNormals ? s.normals : nullptr);
   if (skinned) {
     RwMatrixSetIdentity(world);
   } else {
-    *world = *RwFrameGetLTM(atomic->object.frame);
+    *world = *with.world;
     RwV3dTransformPoints(s.positions, g->morphTarget.verts, g->numVertices, world);
     if (*hasNormals) RwV3dTransformVectors(s.normals, g->morphTarget.normals, g->numVertices, world);
   }
@@ -112,9 +112,16 @@ void AddLight(const RpLight* light, RwInt32 n, bool hasNormals) {
 }
 
 // Light sums per vertex; the positions are world space here (skinned, or placed above).
-void Light(const RpGeometry* g, bool hasNormals) {
+void Light(const RpGeometry* g, bool hasNormals, const RpDrawWith& with) {
   Scratch& s = gScratch;
   for (RwInt32 v = 0; v < g->numVertices; ++v) s.ambient[v] = s.diffuse[v] = {0, 0, 0};
+  if (with.numLights >= 0) {
+    for (RwInt32 i = 0; i < with.numLights; ++i) {
+      const RpLight* l = with.lights[i];
+      if (l != nullptr && (l->flags & rpLIGHTLIGHTATOMICS)) AddLight(l, g->numVertices, hasNormals);
+    }
+    return;
+  }
   RpWorld* world = RpWorldOfCurrentCamera();
   for (RwInt32 i = 0; i < RpWorldLightCount(world); ++i) {
     const RpLight* l = RpWorldLightAt(world, i);
@@ -283,15 +290,21 @@ RpAtomic* AtomicDefaultRenderCallBack(RpAtomic* atomic) {
 
 RpAtomic* RpAtomicRenderGeometry(RpAtomic* atomic, RpGeometry* g, RwInt32 level) {
   if (atomic == nullptr || RwEngineInstance->curCamera == nullptr) return nullptr;
-  if (g == nullptr || atomic->object.frame == nullptr || g->numVertices == 0 ||
-      g->morphTarget.verts == nullptr)
+  if (atomic->object.frame == nullptr) return atomic;
+  RpDrawWith with = {RpSkinAtomicGetHAnimHierarchy(atomic), RwFrameGetLTM(atomic->object.frame), nullptr, -1};
+  return RpAtomicRenderGeometryWith(atomic, g, level, with);
+}
+
+RpAtomic* RpAtomicRenderGeometryWith(RpAtomic* atomic, RpGeometry* g, RwInt32 level, const RpDrawWith& with) {
+  if (atomic == nullptr || RwEngineInstance->curCamera == nullptr) return nullptr;
+  if (g == nullptr || with.world == nullptr || g->numVertices == 0 || g->morphTarget.verts == nullptr)
     return atomic;
   if (!Reserve(g->numVertices, 3 * g->numTriangles)) return nullptr;
   RwMatrix world;
   bool hasNormals;
-  bool skinned = Place(atomic, g, &world, &hasNormals);
+  bool skinned = Place(g, with, &world, &hasNormals);
   bool lit = (g->flags & rpGEOMETRYLIGHT) != 0;
-  if (lit) Light(g, hasNormals);
+  if (lit) Light(g, hasNormals, with);
   // Positions go to immediate mode in the space the matrix expects (model space when unskinned).
   const RwV3d* model = skinned ? gScratch.positions : g->morphTarget.verts;
   for (RwInt32 v = 0; v < g->numVertices; ++v) gScratch.vertices[v].objVertex = model[v];

@@ -47,6 +47,11 @@ void ClearDepth(RwRaster* r) {
   }
 }
 
+// A moved frame (or one above it) brings the world-space planes along.
+void FrameSync(RwObjectHasFrame* object) {
+  RwCameraFrustumPlanesUpdate(reinterpret_cast<RwCamera*>(object));
+}
+
 }  // namespace
 
 RwCamera* RwCameraCreate() {
@@ -62,6 +67,8 @@ RwCamera* RwCameraCreate() {
   c->nearPlane = 0.05f;
   c->farPlane = 10.0f;
   c->fogPlane = 5.0f;
+  c->object.sync = FrameSync;
+  RwCameraFrustumPlanesUpdate(c);
   return c;
 }
 
@@ -77,6 +84,7 @@ RwBool RwCameraDestroy(RwCamera* camera) {
 RwCamera* RwCameraSetFrame(RwCamera* camera, RwFrame* frame) {
   if (camera == nullptr) return nullptr;
   RwObjectHasFrameSetFrame(&camera->object, frame);
+  RwCameraFrustumPlanesUpdate(camera);
   return camera;
 }
 
@@ -109,6 +117,7 @@ RwCamera* RwCameraSetViewWindow(RwCamera* camera, const RwV2d* viewWindow) {
     return nullptr;
   }
   camera->viewWindow = *viewWindow;
+  RwCameraFrustumPlanesUpdate(camera);
   return camera;
 }
 
@@ -119,6 +128,7 @@ const RwV2d* RwCameraGetViewWindow(const RwCamera* camera) {
 RwCamera* RwCameraSetNearClipPlane(RwCamera* camera, RwReal value) {
   if (camera == nullptr || !(value > 0.0f)) return nullptr;
   camera->nearPlane = value;
+  RwCameraFrustumPlanesUpdate(camera);
   return camera;
 }
 
@@ -129,6 +139,7 @@ RwReal RwCameraGetNearClipPlane(const RwCamera* camera) {
 RwCamera* RwCameraSetFarClipPlane(RwCamera* camera, RwReal value) {
   if (camera == nullptr || !(value > 0.0f)) return nullptr;
   camera->farPlane = value;
+  RwCameraFrustumPlanesUpdate(camera);
   return camera;
 }
 
@@ -150,6 +161,7 @@ RwCamera* RwCameraSetProjection(RwCamera* camera, RwCameraProjection projection)
   if (camera == nullptr || (projection != rwPERSPECTIVE && projection != rwPARALLEL)) return nullptr;
   if (RwHostFailCheck("RwCameraSetProjection")) return nullptr;
   camera->projection = projection;
+  RwCameraFrustumPlanesUpdate(camera);
   return camera;
 }
 
@@ -163,6 +175,7 @@ RwCamera* RwCameraBeginUpdate(RwCamera* camera) {
   if (gPassCount == kMaxPasses) return nullptr;
   gPasses[gPassCount++] = camera;
   RwEngineInstance->curCamera = camera;
+  RwCameraFrustumPlanesUpdate(camera);
   return camera;
 }
 

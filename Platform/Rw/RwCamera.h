@@ -8,6 +8,7 @@
 // the view at distance 1. A parallel camera's view matrix gives (p.x, p.y) in those units directly.
 #pragma once
 
+#include "Platform/Rw/RwFrame.h"
 #include "Platform/Rw/RwPluginRegistry.h"
 #include "Platform/Rw/RwTypes.h"
 
@@ -15,6 +16,40 @@ enum RwCameraProjection { rwNACAMERAPROJECTION = 0, rwPERSPECTIVE = 1, rwPARALLE
 enum RwCameraClearMode { rwCAMERACLEARIMAGE = 0x1, rwCAMERACLEARZ = 0x2, rwCAMERACLEARSTENCIL = 0x4 };
 enum RwFrustumTestResult { rwSPHEREOUTSIDE = 0, rwSPHEREBOUNDARY = 1, rwSPHEREINSIDE = 2 };
 enum RwRasterFlipMode { rwRASTERFLIPDONTWAIT = 0, rwRASTERFLIPWAITVSYNC = 1 };
+
+// A plane {normal, distance}: the points X with normal . X = distance; the normal has unit length.
+struct RwPlane {
+  RwV3d normal;
+  RwReal distance;
+};
+
+// The camera's six frustum planes in world space, in this order:
+//   0 far, 1 near, 2 and 3 the sides towards the camera's +right and -right axes, 4 and 5 the sides
+//   towards its +up and -up axes.
+// Normals point out of the frustum: a world point X is inside a plane when
+// normal . X - distance <= 0, so a sphere lies wholly beyond plane i when normal . centre -
+// distance > radius. The planes are kept current: recomputed when a pass opens, when the view
+// window, clip planes, projection or frame change, and whenever the frame (or one above it) is
+// updated (RwFrameUpdateObjects). While the near plane is not before the far plane they are those
+// two planes as they stand (nothing lies inside both).
+enum RwFrustumPlaneIndex {
+  rwFRUSTUMPLANEFAR = 0,
+  rwFRUSTUMPLANENEAR = 1,
+  rwFRUSTUMPLANERIGHT = 2,
+  rwFRUSTUMPLANELEFT = 3,
+  rwFRUSTUMPLANETOP = 4,
+  rwFRUSTUMPLANEBOTTOM = 5,
+};
+
+struct RwCamera {
+  RwObjectHasFrame object;
+  RwCameraProjection projection;
+  RwV2d viewWindow;
+  RwReal nearPlane, farPlane, fogPlane;
+  RwUInt32 raster, zRaster;  // raster handles
+  RwMatrix viewMatrix;       // filled by RwCameraGetViewMatrix
+  RwPlane frustumPlanes[6];  // world space, the order above; engine code reads them directly
+};
 
 // Perspective, no rasters, no frame, view window (1, 1), near 0.05, far 10.
 RwCamera* RwCameraCreate();
@@ -55,6 +90,9 @@ RwCamera* RwCameraShowRaster(RwCamera* camera, void* dev, RwUInt32 flags);
 const RwMatrix* RwCameraGetViewMatrix(RwCamera* camera);
 // Inside: wholly within all six planes; boundary: crossing one; outside: wholly beyond one.
 RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSphere* sphere);
+// The six world-space planes above (recomputed first); null for a null camera. Without a frame the
+// camera stands at the origin looking along +z.
+const RwPlane* RwCameraGetFrustumPlanes(RwCamera* camera);
 
 // Before the first camera exists: size bytes of plugin data in every camera (RwPluginRegistry.h).
 RwInt32 RwCameraRegisterPlugin(RwInt32 size, RwUInt32 pluginId, RwPluginObjectConstructor construct,

@@ -1,17 +1,11 @@
-// Camera record shared by the camera, immediate-mode and rasterizer files.
+// What the camera, immediate-mode and rasterizer files share beyond the camera record.
 #pragma once
 
 #include "Platform/Rw/RwCamera.h"
 #include "Platform/Rw/RwFrame.h"
 
-struct RwCamera {
-  RwObjectHasFrame object;
-  RwCameraProjection projection;
-  RwV2d viewWindow;
-  RwReal nearPlane, farPlane, fogPlane;
-  RwUInt32 raster, zRaster;  // raster handles
-  RwMatrix viewMatrix;       // filled by RwCameraGetViewMatrix
-};
+// Recomputes the world-space frustum planes from the settings and the frame.
+void RwCameraFrustumPlanesUpdate(RwCamera* camera);
 
 // Closes every open pass (the engine stops).
 void RwCameraPassesReset();

@@ -86,3 +86,33 @@ RwFrustumTestResult RwCameraFrustumTestSphere(const RwCamera* camera, const RwSp
   }
   return result;
 }
+
+// Local plane n . l + d >= 0 (inside) becomes the world plane N . X <= d + N . pos with the
+// outward normal N = -(n through the frame's axes).
+void RwCameraFrustumPlanesUpdate(RwCamera* camera) {
+  if (camera == nullptr) return;
+  RwMatrix m;
+  RwMatrixSetIdentity(&m);
+  if (camera->object.frame != nullptr) m = *RwFrameGetLTM(camera->object.frame);
+  Plane local[6];
+  LocalPlanes(camera, local);
+  // Far, near, then the sides: local plane 3 bounds +x (its inward normal is -x), 5 bounds +y.
+  const int order[6] = {1, 0, 3, 2, 5, 4};
+  for (int i = 0; i < 6; ++i) {
+    const Plane& p = local[order[i]];
+    RwV3d n = {-(p.nx * m.right.x + p.ny * m.up.x + p.nz * m.at.x),
+               -(p.nx * m.right.y + p.ny * m.up.y + p.nz * m.at.y),
+               -(p.nx * m.right.z + p.ny * m.up.z + p.nz * m.at.z)};
+    RwReal len = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (len > 0.0f) n = {n.x / len, n.y / len, n.z / len};
+    RwReal scale = len > 0.0f ? len : 1.0f;
+    camera->frustumPlanes[i].normal = n;
+    camera->frustumPlanes[i].distance = p.d / scale + (n.x * m.pos.x + n.y * m.pos.y + n.z * m.pos.z);
+  }
+}
+
+const RwPlane* RwCameraGetFrustumPlanes(RwCamera* camera) {
+  if (camera == nullptr) return nullptr;
+  RwCameraFrustumPlanesUpdate(camera);
+  return camera->frustumPlanes;
+}
