@@ -456,8 +456,10 @@ int32_t AudioStreamSysAramDmaCacheFill(AudioStreamStruct_* s) {
     out += 8;
     s->outPos.store(out);
     if (out >= AUDIO_STREAM_RING_SIZE) return AUDIO_STREAM_FILL_RING_END;
+    // At the reader's position lies an earlier lap's data, its end marks too: not this data's end.
     static const uint8_t kEnd[8] = {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF};
-    if (std::memcmp(ringL + out, kEnd, 8) == 0) return AUDIO_STREAM_FILL_END_OF_DATA;
+    if (out != s->inPos.load() && std::memcmp(ringL + out, kEnd, 8) == 0)
+      return AUDIO_STREAM_FILL_END_OF_DATA;
   }
   return added;
 }

@@ -365,6 +365,24 @@ TEST_F(AudioSongTest, ABendReachesNotesUpToKey127AndLevelsFollowTheChannel) {
   VkeAudioSongStop(0);
 }
 
+// A stored base note above 127 puts key - base + 127 below the pitch table: it is held at the
+// table's first entry, so every key plays at the lowest pitch there is.
+TEST_F(AudioSongTest, ABaseNoteAboveTheKeysHoldsThePitchAtTheTablesEnd) {
+  MbrSongIo io = BaseSong();
+  io.instruments[1].samples[0].baseNote = 255;
+  io.batches = {{0, {MbrSongNoteOn(9, 0, 127), MbrSongNoteOn(9, 127, 127)}}};
+  ASSERT_NE(SongLoad(io), 0u);
+  VkeAudioSongPlay(0, kSong);
+  Ticks(1);
+  auto ratio = [this](uint32_t key) {
+    const AXVPB* v = Ch(9).notesPtrArr[key]->voicePtr->voiceLPtr;
+    return (uint32_t{v->pb.src.ratioHi} << 16) | v->pb.src.ratioLo;
+  };
+  EXPECT_EQ(ratio(0), ratio(127));
+  EXPECT_EQ(ratio(0), uint32_t(AudioVoicePowerGet(0) * 65536.0f));
+  VkeAudioSongStop(0);
+}
+
 TEST_F(AudioSongTest, ThePlacedSlotTakesItsBandAndDirectionAtTheRefresh) {
   MbrSongIo io = BaseSong();
   io.batches = {{0, {MbrSongNoteOn(9, 60, 127)}}, {100, {}}};

@@ -108,6 +108,31 @@ TEST_F(AudioStreamServiceTest, AMarkerIsTakenOnlyAtABlockBoundaryWithItsOffsetIn
   }
 }
 
+// A transfer that does not complete in time is withdrawn and the cache refilled; its completion,
+// should it still come, finds the request no longer posted and leaves the new data alone.
+TEST_F(AudioStreamServiceTest, AWithdrawnTransferThatCompletesLateLeavesTheRefilledCache) {
+  ARQHostModeSet(ARQ_HOST_HELD);
+  Slot(1, AUDIO_STREAM_STREAMING, 0, 0x8000);
+  ASSERT_EQ(AudioStreamSysAramDmaCacheFill(s_), int32_t(AUDIO_STREAM_CACHE_SIZE));
+  AudioStreamSysAramDataTransfer(s_, 0, AUDIO_STREAM_CACHE_SIZE);
+  AudioStreamBuff_& b = mAudioStreamBuffArr[s_->buffId[0]];
+  EXPECT_EQ(ARQHostPendingQty(), 1);
+  b.dmaProgressCnt.store(2);  // the last polls of the wait
+  AudioStreamSysAramDataPrepare(s_);
+  EXPECT_EQ(ARQHostPendingQty(), 0);
+  EXPECT_EQ(b.dmaProgressCnt.load(), 0);
+  ASSERT_EQ(s_->dmaCacheFillSize, AUDIO_STREAM_CACHE_SIZE);
+  EXPECT_TRUE(RingIs(0, AUDIO_STREAM_CACHE_SIZE, Cache(0), AUDIO_STREAM_CACHE_SIZE));
+  b.dmaData.callback(reinterpret_cast<uintptr_t>(&b.dmaData));  // late, from the queue's interrupt
+  EXPECT_TRUE(RingIs(0, AUDIO_STREAM_CACHE_SIZE, Cache(0), AUDIO_STREAM_CACHE_SIZE));
+  // A transfer still posted completes as usual: the cache is cleared for the next fill.
+  AudioStreamSysAramDataTransfer(s_, AUDIO_STREAM_CACHE_SIZE, AUDIO_STREAM_CACHE_SIZE);
+  EXPECT_EQ(ARQHostServe(), 1);
+  EXPECT_EQ(b.dmaProgressCnt.load(), 0);
+  EXPECT_EQ(Cache(0)[0], 0);
+  ARQHostModeSet(ARQ_HOST_IMMEDIATE);
+}
+
 // 1024 bytes of data from `start`, then an end mark or the reader's position; what one
 // preparation makes of it in each status.
 TEST_F(AudioStreamServiceTest, EachStatusMeetsTheEndOfTheDataAndAnEmptyRingItsOwnWay) {
@@ -121,6 +146,8 @@ TEST_F(AudioStreamServiceTest, EachStatusMeetsTheEndOfTheDataAndAnEmptyRingItsOw
   } cases[] = {
       {"streaming, end mark: the next block", 1, 0, 0x8000, true, 1, 0, 1, 0x4000 + 3072, 4096, 0, 0},
       {"streaming, empty: waits for the reader", 1, 0, 1024, false, 1, 0, 1, 1024, 1024, 1, 0},
+      {"streaming, empty before an old lap's end mark: waits", 1, 0, 1024, true, 1, 0, 1, 1024, 1024, 1, 0},
+      {"read, empty before an old lap's end mark: drains", 3, 0, 1024, true, 2, 0, 4, 1024, 1024, 2, 0},
       {"streaming, ring end: wraps", 1, kRingEnd - 1024, 0x8000, false, 1, 0, 1, 3072, 4096, 1, 0},
       {"resident for ever, end mark: again from 0", 2, 0, 0x8000, true, 0, 0, 2, 0, 4096, 0, 0},
       {"resident for ever, empty: again from 0", 2, 0, 1024, false, 0, 0, 2, 1024, 4096, 0, 0},
