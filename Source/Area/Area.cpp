@@ -25,6 +25,10 @@ uint32_t AreaCreate(RwStream* stream) {
           kIoSize);
     return 0;
   }
+  if (guid >= VKE_GUID_LIMIT) {
+    VkLog(VK_LOG_ERROR, "area %04x: an identifier of 0x8000 or above, which cannot be registered\n", guid);
+    return 0;
+  }
   auto* area = static_cast<AreaRec_*>(std::calloc(1, sizeof(AreaRec_)));
   if (area == nullptr) return 0;
   area->hdr.module = VKE_MODULE_ID_AREA;

@@ -105,6 +105,11 @@ uint32_t LayoutCreate(RwStream* stream) {
   const int32_t mbrQty = r.S32();
   const int32_t pvsId = r.S32();
   if (!r.Ok()) return 0;
+  // Checked before any member moves: the world would not register the layout.
+  if (guid >= VKE_GUID_LIMIT) {
+    VkLog(VK_LOG_ERROR, "layout %04x: an identifier of 0x8000 or above, which cannot be registered\n", guid);
+    return 0;
+  }
   if (mbrQty < 0 ||
       kIoSize + uint64_t{kMbrIoSize} * static_cast<uint32_t>(mbrQty) > VkiWorldMbrIoCbBytesLeftGet()) {
     VkLog(VK_LOG_ERROR, "layout %04x: %d member records do not fit its file\n", guid, mbrQty);

@@ -111,6 +111,14 @@ void NodeNetDestroy(VkeObjHdrRec_* hdr) {
   std::free(net);
 }
 
+// The world registers nothing at 0x8000 or above: such a network would be built and never freed.
+bool GuidFits(uint32_t guid) {
+  if (guid < VKE_GUID_LIMIT) return true;
+  VkLog(VK_LOG_ERROR, "node network %04x: an identifier of 0x8000 or above, which cannot be registered\n",
+        guid);
+  return false;
+}
+
 // The counts are signed and come from the file: none may be negative, and the whole record must
 // fit in what is left of the member file before anything is allocated.
 bool CountsFit(uint32_t guid, int32_t nodes, int32_t paths, int32_t classes, int32_t pois) {
@@ -136,7 +144,7 @@ uint32_t NodeNetCreate(RwStream* stream) {
   int32_t paths = r.S32();
   int32_t classes = r.S32();
   int32_t pois = r.S32();
-  if (!r.Ok() || !CountsFit(guid, nodes, paths, classes, pois)) return 0;
+  if (!r.Ok() || !GuidFits(guid) || !CountsFit(guid, nodes, paths, classes, pois)) return 0;
   NodeNetObj_* net = static_cast<NodeNetObj_*>(std::calloc(1, sizeof(NodeNetObj_)));
   if (net == nullptr) return 0;
   net->objHdrRec.module = VKE_MODULE_ID_NODENET;

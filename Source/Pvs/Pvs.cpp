@@ -96,6 +96,8 @@ uint32_t PvsCreate(RwStream* stream) {
   const int32_t rttiId = r.S32();
   const int32_t nodeQty = r.S32();
   if (!r.Ok()) return Refuse(guid, "its head is cut short"), 0;
+  if (guid >= VKE_GUID_LIMIT)
+    return Refuse(guid, "an identifier of 0x8000 or above, which cannot be registered"), 0;
   // Node numbers are bytes and 255 means none.
   if (nodeQty < 0 || nodeQty > PVS_NODE_QTY_MAX) return Refuse(guid, "a node count outside 0 to 255"), 0;
   const uint32_t size = PVS_HEAD_SIZE + 16u * uint32_t(nodeQty) + uint32_t(nodeQty) * uint32_t(nodeQty + 1);

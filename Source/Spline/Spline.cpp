@@ -39,6 +39,13 @@ void KnotsAndTangentsBuild(SplineRec_* spline) {
   spline->tangentList[n - 1] = spline->tangentList[n - 2];
 }
 
+// The world registers nothing at 0x8000 or above: such a spline would be built and never freed.
+bool GuidFits(uint32_t guid) {
+  if (guid < VKE_GUID_LIMIT) return true;
+  VkLog(VK_LOG_ERROR, "spline %04x: an identifier of 0x8000 or above, which cannot be registered\n", guid);
+  return false;
+}
+
 // Fewer than two points leave no segment to sample (and one would divide by zero), and the point
 // array must fit in what is left of the member file.
 bool CountFits(uint32_t guid, uint32_t cpCnt) {
@@ -59,7 +66,7 @@ uint32_t SplineCreate(RwStream* stream) {
   int32_t rttiId = r.S32();
   uint32_t type = r.U32();
   uint32_t cpCnt = r.U32();
-  if (!r.Ok() || !CountFits(guid, cpCnt)) return 0;
+  if (!r.Ok() || !GuidFits(guid) || !CountFits(guid, cpCnt)) return 0;
   SplineRec_* spline = static_cast<SplineRec_*>(std::calloc(1, sizeof(SplineRec_)));
   if (spline == nullptr) return 0;
   spline->objHdrRec.module = VKE_MODULE_ID_SPLINE;

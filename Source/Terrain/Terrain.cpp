@@ -120,6 +120,8 @@ bool SectionsBuild(TerrainRec_* t) {
 uint32_t TerrainCreate(RwStream* stream) {
   TerrainIoRec_ io = {};
   if (!IoRead(stream, &io)) return Refuse(io.guidObj, "its head is cut short"), 0;
+  if (io.guidObj >= VKE_GUID_LIMIT)
+    return Refuse(io.guidObj, "an identifier of 0x8000 or above, which cannot be registered"), 0;
   auto* t = static_cast<TerrainRec_*>(VkiShellMemCalloc(1, sizeof(TerrainRec_)));
   if (t == nullptr) return Refuse(io.guidObj, "no memory for its record"), 0;
   FieldsCopy(t, io);

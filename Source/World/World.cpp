@@ -12,6 +12,7 @@ WorldRec_ worldObj;
 namespace {
 uint32_t gCurGuid = 0;
 uint32_t gCurModule = 0;
+WorldMbrDisplacedFn gDisplaced = nullptr;
 }  // namespace
 
 // ===================== Module operations
@@ -59,14 +60,23 @@ VkeObjHdrRec_* VkiWorldMbrGet(uint32_t guid) {
 void VkiWorldMbrSet(VkeObjHdrRec_* hdr) {
   if (hdr == nullptr || hdr->guidObj >= WORLD_MBR_QTY) return;
   uint32_t guid = hdr->guidObj;
+  VkeObjHdrRec_* old = worldObj.worldMbrArr[guid];
+  if (old != nullptr && old != hdr) {
 #ifndef NDEBUG
-  if (worldObj.worldMbrArr[guid] != nullptr && worldObj.worldMbrArr[guid] != hdr)
     VkLog(VK_LOG_ERROR, "world: member %04x registered over a loaded one\n", guid);
 #endif
+    if (gDisplaced != nullptr) gDisplaced(old);
+  }
   worldObj.worldMbrArr[guid] = hdr;
   hdr->refCount = 1;
   hdr->memGroupId = worldObj.memGroupId;
   if (worldObj.lastMbrGuid < guid) worldObj.lastMbrGuid = guid;
+}
+
+WorldMbrDisplacedFn WorldMbrDisplacedHookSet(WorldMbrDisplacedFn fn) {
+  WorldMbrDisplacedFn was = gDisplaced;
+  gDisplaced = fn;
+  return was;
 }
 
 void VkiWorldMbrChg(uint32_t guid, VkeObjHdrRec_* hdr) {

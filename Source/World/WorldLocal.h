@@ -52,6 +52,10 @@ void WorldMbrRefArrRelease(VkeRefRec_* arr, int32_t qty);
 // One more reference, held at 32767 rather than wrapping to a collectable count.
 void WorldMbrRefCountRaise(VkeObjHdrRec_* hdr);
 void WorldMbrRolling();
+// Test hook: called with the member a registration overwrites (left allocated, as bad data
+// leaves it), so a fuzz target can free what it would otherwise report as leaked.
+using WorldMbrDisplacedFn = void (*)(VkeObjHdrRec_* displaced);
+WorldMbrDisplacedFn WorldMbrDisplacedHookSet(WorldMbrDisplacedFn fn);
 // Test hook: the rolling-collection index (the next refresh examines index + 1).
 void WorldMbrRollingIndexSet(uint32_t index);
 

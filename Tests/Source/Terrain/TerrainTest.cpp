@@ -18,6 +18,7 @@
 #include "Source/Console/Console.h"
 #include "Source/Event/Event.h"
 #include "Source/File/File.h"
+#include "Source/Layout/Layout.h"
 #include "Source/Map/Map.h"
 #include "Source/Pvs/Pvs.h"
 #include "Source/Pvs/PvsLocal.h"
@@ -34,6 +35,7 @@
 #include "Tests/Support/GoldenPng.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrCamera.h"
+#include "Tools/MbrWriter/MbrLayout.h"
 #include "Tools/MbrWriter/MbrMap.h"
 #include "Tools/MbrWriter/MbrPvs.h"
 #include "Tools/MbrWriter/MbrRenderState.h"
@@ -317,6 +319,40 @@ TEST_F(TerrainFixture, DestroyAndReloadLeaveNoStaleListing) {
   VkeCameraRenderEnd(kCam);
   EXPECT_EQ(gDraws[0], 1);
   EXPECT_EQ(gDraws[1], 1);
+}
+
+// Sections 0 to 2 share node 0: removing only the first listing per node before listing again
+// (even once by the layout and once more by the terrain) would leave some listed, and drawn, twice.
+TEST_F(TerrainFixture, PlacedTwiceByLayoutsKeepsOneListingPerSection) {
+  VkiLayoutModuleBoot();
+  SetLoad();
+  MbrTerrainIo io;
+  io.guid = kTerrain;
+  io.spatial.pvsId = 0;
+  const MbrRwClump c = Sections({Quad("0a01", {0, 0, 100}), Quad("0a01", {0, 0, -100}),
+                                 Quad("0a01", {10, 0, 120}), Quad("0a01", {1000, 0, 0})});
+  ASSERT_NE(TerrainLoad(io, MbrRwClumpChunk(c), {kSet}), 0u);
+  constexpr uint32_t kLayout = 0x430;
+  MbrLayoutMbr r;
+  r.memberId = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    MbrMember m(VKE_MODULE_ID_LAYOUT);
+    m.RefList({kTerrain, kSet});
+    MbrLayoutRecord(m, kLayout, -1, 1, {r});
+    ASSERT_NE(MemberBytesLoad(kLayout, m.Bytes()), 0u) << pass;
+    EXPECT_EQ(Listings(kTerrain), 4) << pass;
+    VkiWorldMbrUnload(kLayout);
+  }
+  CountSections();
+  CameraLoad({kSet}, 0);
+  VkePvsNodeMbrNodeSet(kSet, 0, kCam);
+  VkeCameraRenderBegin(kCam);
+  VkePvsRender(kCam);
+  VkeCameraRenderEnd(kCam);
+  EXPECT_EQ(gDraws[0], 1);
+  EXPECT_EQ(gDraws[1], 1);
+  EXPECT_EQ(gDraws[2], 1);
+  EXPECT_EQ(gDraws[3], 0) << "node 1 is not seen from node 0";
 }
 
 TEST_F(TerrainFixture, OptimizeWritesTheClumpIntoTheHostFolder) {

@@ -1,5 +1,6 @@
 // Fuzz target: random member files through the file loader (from a disc held in memory) and the
-// embedded-member loader.
+// embedded-member loader, with records of the target's own making and the real loaders of
+// layouts, areas, terrain, visibility sets, splines and node networks.
 #include <string.h>
 
 #include <cstdint>
@@ -7,11 +8,18 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "Platform/RtFs/RtFsHost.h"
 #include "Platform/Rw/RwStream.h"
 #include "Base/BeReader.h"
+#include "Source/Area/Area.h"
+#include "Source/Layout/Layout.h"
+#include "Source/NodeNet/NodeNet.h"
+#include "Source/Pvs/Pvs.h"
 #include "Source/Shell/Shell.h"
+#include "Source/Spline/Spline.h"
+#include "Source/Terrain/Terrain.h"
 #include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
 #include "Source/World/WorldLocal.h"
@@ -39,7 +47,8 @@ uint32_t FuzzMemberCb(RwStream* stream) {
   uint8_t skip[4096];
   if (payload != 0 && !WorldSysStreamRead(stream, skip, payload)) return 0;
   if (guid != 0 && guid < VKE_GUID_LIMIT && VkiWorldMbrGet(guid) == nullptr) {
-    // Room for a placed member's head: modules 1 and 50 place theirs, and the loader syncs it.
+    // Room for a placed member's head: modules 4 and 16 place theirs, and the loader syncs it.
+    // Actors are not stood in for: a layout or a sync reads an actor's own fields.
     auto* hdr = static_cast<VkeObjHdrRec_*>(std::calloc(1, sizeof(VkePlacedHeadRec_)));
     hdr->guidObj = guid;
     hdr->module = static_cast<uint8_t>(VkiWorldMbrCurModuleGet());
@@ -65,6 +74,26 @@ uint32_t FuzzPackageCb(RwStream* stream) {
   return consumed != 0 ? 4 + consumed : 0;
 }
 
+// A record naming a member already loaded registers over it and leaves it allocated, as the world
+// does with bad data; the target frees such members itself, once nothing reaches them, so the leak
+// check is left for real faults.
+std::vector<VkeObjHdrRec_*> gDisplaced;
+
+void FuzzDisplacedKeep(VkeObjHdrRec_* hdr) {
+  gDisplaced.push_back(hdr);
+}
+
+void FuzzDisplacedFree() {
+  for (VkeObjHdrRec_* hdr : gDisplaced) {
+    VkeRefRec_* refs = hdr->refArr;
+    const uint32_t module = hdr->module;
+    if (module < VKE_MODULE_ID_QTY && worldObj.worldMbrIoCbArr[module].unloadCb != nullptr)
+      worldObj.worldMbrIoCbArr[module].unloadCb(hdr);
+    std::free(refs);
+  }
+  gDisplaced.clear();
+}
+
 // The disc is an image in memory: an input costs no host files, only the loads themselves.
 RtFsMemoryDisc gDisc;
 
@@ -74,16 +103,28 @@ void FuzzInstall() {
   const VkiWorldMbrIoRec_ package = {FuzzPackageCb, FuzzUnload};
   const VkiWorldMbrIoRec_ unloadOnly = {nullptr, FuzzUnload};
   for (uint32_t m = 0; m < VKE_MODULE_ID_QTY; ++m) VkiWorldMbrIoCbSet(m, &unloadOnly);
-  for (uint32_t m : {1u, 13u, 19u, 50u}) VkiWorldMbrIoCbSet(m, &member);
+  for (uint32_t m : {4u, 13u, 16u, 19u}) VkiWorldMbrIoCbSet(m, &member);
   VkiWorldMbrIoCbSet(8, &refSet);
   VkiWorldMbrIoCbSet(33, &package);
+  VkiAreaModuleBoot();
+  VkiLayoutModuleBoot();
+  VkiNodeNetModuleBoot();
+  VkiPvsModuleBoot();
+  VkiSplineModuleBoot();
+  VkiTerrainModuleBoot();
 }
 
+// Terrain sections join the renderer's world, so the renderer runs.
 void FuzzBoot() {
   RtFsHostMemoryDiscSet(&gDisc);
+  VkeShellClear();
   VkeShellPlatformIdSet(4);
+  if (ShellBootRw() != 1) std::abort();
   VkiWorldModuleBoot();
+  if (VkiWorldRwPtrGet() == nullptr) std::abort();
+  VkiTransformModuleBoot();
   FuzzInstall();
+  WorldMbrDisplacedHookSet(FuzzDisplacedKeep);
 }
 
 // The input is cut into the four member files at each "\n--\n" (the last ones may be empty).
@@ -125,5 +166,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (VkiWorldMbrCurGuidGet() != 0 || worldObj.worldMbrIoCbRefGuidArr != nullptr ||
       worldObj.lastMbrGuid != 0 || WorldLoadOpenQtyGet() != 0 || WorldLoadOverrideGet() != 0)
     std::abort();
+  FuzzDisplacedFree();
   return 0;
 }

@@ -1,5 +1,6 @@
-// Inputs for the loader's fuzz target, made with the member-file writer: four member files with
-// reference lists, reference swaps and member records, cut apart by "\n--\n".
+// Inputs for the loader's fuzz target, made with the member-file writer: four member files cut
+// apart by "\n--\n", holding either reference lists, reference swaps and the target's own member
+// records, or the engine's layouts, areas, terrain, visibility sets, splines and node networks.
 #pragma once
 
 #include <cstdint>
