@@ -28,6 +28,7 @@ RwBool Draw(RwPrimitiveType type, const RwIm2DVertex* vertices, const RwImVertex
   RwRzContext ctx;
   if (!RwRzContextBuild(&ctx)) return FALSE;
   auto at = [&](RwInt32 i) { return Screen(ctx, vertices[indices ? indices[i] : i]); };
+  RwRzBatchBegin(ctx);
   RwRzAssemble(
       type, count,
       [&](RwInt32 a, RwInt32 b, RwInt32 c, RwInt32 p) {
@@ -35,6 +36,7 @@ RwBool Draw(RwPrimitiveType type, const RwIm2DVertex* vertices, const RwImVertex
         RwRzTriangle(ctx, at(a), at(b), at(c), {f.r, f.g, f.b, f.a});
       },
       [&](RwInt32 a, RwInt32 b) { RwRzLine(ctx, at(a), at(b)); });
+  RwRzBatchEnd();
   return TRUE;
 }
 

@@ -189,6 +189,7 @@ RwBool Draw(RwPrimitiveType type, const RwImVertexIndex* indices, RwInt32 count)
   auto at = [&](RwInt32 i) { return gBatch.view[indices ? indices[i] : i]; };
   auto vertex = [&](RwInt32 i) { return indices ? RwInt32(indices[i]) : i; };
   ProjectAll(ctx);
+  RwRzBatchBegin(ctx);
   RwRzAssemble(
       type, count,
       [&](RwInt32 a, RwInt32 b, RwInt32 c, RwInt32 p) {
@@ -205,6 +206,7 @@ RwBool Draw(RwPrimitiveType type, const RwImVertexIndex* indices, RwInt32 count)
         DrawPolygon(ctx, poly, 3, flat);
       },
       [&](RwInt32 a, RwInt32 b) { DrawSegment(ctx, at(a), at(b)); });
+  RwRzBatchEnd();
   return TRUE;
 }
 

@@ -152,18 +152,18 @@ void ScanRow(const RwRzContext& ctx, const Triangle& t, RwRzSpanFn fn, RwInt32 p
 }
 
 // Rows may be drawn by several threads when each touches only its own pixels: a directly written
-// 8888 target, a texture that is not the target itself, and enough pixels to pay for the hand-over.
-bool RowsShareable(const RwRzContext& ctx, const Triangle& t) {
-  RwInt32 rows = t.maxY - t.minY + 1;
-  if (!ctx.fast8888 || !RwRzRowsWorthSharing(rows, int64_t(t.maxX - t.minX + 1) * rows)) return false;
-  return !ctx.textured || RwRasterOwner(ctx.texture.raster) != RwRasterOwner(ctx.colour);
+// 8888 target and a texture that is not the target itself.
+bool ThreadsMayShare(const RwRzContext& ctx) {
+  return ctx.fast8888 && (!ctx.textured || RwRasterOwner(ctx.texture.raster) != RwRasterOwner(ctx.colour));
 }
 
-void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
-          RwRGBA flat) {
-  Triangle t;
-  if (!Prepare(ctx, a, b, c, flat, &t)) return;
-  RwRzSpanFn fn = RwRzSpanPick(ctx);
+// Worth it with enough pixels to pay for the hand-over.
+bool RowsShareable(const RwRzContext& ctx, const Triangle& t) {
+  RwInt32 rows = t.maxY - t.minY + 1;
+  return ThreadsMayShare(ctx) && RwRzRowsWorthSharing(rows, int64_t(t.maxX - t.minX + 1) * rows);
+}
+
+void ScanAlone(const RwRzContext& ctx, const Triangle& t, RwRzSpanFn fn) {
   if (!RowsShareable(ctx, t)) {
     for (RwInt32 py = t.minY; py <= t.maxY; ++py) ScanRow(ctx, t, fn, py);
     return;
@@ -181,11 +181,76 @@ void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, cons
       &job, t.minY, t.maxY);
 }
 
+// The triangles of one draw call, kept while a batch is open so that the threads can share the
+// rows of many mid-sized triangles, which one at a time are too small to share. A row is drawn
+// whole by one thread, every triangle that covers it in the order they came, so each pixel sees
+// the same steps as when the triangles are drawn one after another.
+struct Batch {
+  static constexpr int kMax = 256;
+  const RwRzContext* ctx = nullptr;  // null: no batch open
+  RwRzSpanFn fn = nullptr;
+  int count = 0;
+  int64_t pixels = 0;  // of the triangles' bounding boxes
+  RwInt32 minY = 0, maxY = -1;
+  Triangle t[kMax];
+};
+Batch gBatch;
+
+void BatchFlush() {
+  Batch& b = gBatch;
+  if (b.count == 0) return;
+  RwRzSpanFn fn = b.fn;
+  if (!RwRzRowsWorthSharing(b.maxY - b.minY + 1, b.pixels)) {
+    for (int i = 0; i < b.count; ++i) ScanAlone(*b.ctx, b.t[i], fn);
+  } else {
+    RwRzRowsRun(
+        [](const void*, RwInt32 py) {
+          const Batch& b = gBatch;
+          for (int i = 0; i < b.count; ++i) {
+            const Triangle& t = b.t[i];
+            if (py >= t.minY && py <= t.maxY) ScanRow(*b.ctx, t, b.fn, py);
+          }
+        },
+        nullptr, b.minY, b.maxY);
+  }
+  b.count = 0, b.pixels = 0, b.minY = 0, b.maxY = -1;
+}
+
+void Scan(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
+          RwRGBA flat) {
+  Batch& batch = gBatch;
+  if (batch.ctx != &ctx) {
+    Triangle t;
+    if (Prepare(ctx, a, b, c, flat, &t)) ScanAlone(ctx, t, RwRzSpanPick(ctx));
+    return;
+  }
+  Triangle& t = batch.t[batch.count];
+  if (!Prepare(ctx, a, b, c, flat, &t)) return;
+  RwInt32 rows = t.maxY - t.minY + 1;
+  batch.pixels += int64_t(t.maxX - t.minX + 1) * rows;
+  batch.minY = batch.count == 0 || t.minY < batch.minY ? t.minY : batch.minY;
+  batch.maxY = batch.count == 0 || t.maxY > batch.maxY ? t.maxY : batch.maxY;
+  if (++batch.count == Batch::kMax) BatchFlush();
+}
+
 }  // namespace
 
 RwRGBA RwRzColour(RwReal r, RwReal g, RwReal b, RwReal a) {
   auto c = [](RwReal f) { return RwUInt8(f <= 0.0f ? 0 : (f >= 255.0f ? 255 : VkSatS32(f + 0.5f))); };
   return {c(r), c(g), c(b), c(a)};
+}
+
+void RwRzBatchBegin(const RwRzContext& ctx) {
+  RwRzBatchEnd();
+  if (!ThreadsMayShare(ctx) || RwRzThreadsGet() <= 1) return;
+  gBatch.ctx = &ctx;
+  gBatch.fn = RwRzSpanPick(ctx);
+}
+
+void RwRzBatchEnd() {
+  if (gBatch.ctx == nullptr) return;
+  BatchFlush();
+  gBatch.ctx = nullptr;
 }
 
 void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,

@@ -60,6 +60,7 @@ int RwRzClipGuard(const RwRzContext& ctx, const RwRzVertex* in, int count, RwRzV
 }
 
 void RwRzLine(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b) {
+  RwRzBatchEnd();  // the triangles before it are drawn first
   if (!Finite(a) || !Finite(b)) return;
   RwRzVertex p = a, q = b;
   for (int edge = 0; edge < 4; ++edge) {

@@ -64,6 +64,12 @@ void RwRzTextureTexelsBind(RwRzTexture* texture, bool live);
 void RwRzTriangle(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b, const RwRzVertex& c,
                   RwRGBA flat);
 RwRGBA RwRzColour(RwReal r, RwReal g, RwReal b, RwReal a);
+// Between these, the triangles drawn with ctx (which must outlive the batch) are kept and drawn
+// at the end (or when many are waiting), their rows shared among the threads as a whole: one draw
+// call of many mid-sized triangles then spreads over the threads too. Nothing but those
+// triangles may draw into the target meanwhile; a line ends the batch before it draws.
+void RwRzBatchBegin(const RwRzContext& ctx);
+void RwRzBatchEnd();
 void RwRzLine(const RwRzContext& ctx, const RwRzVertex& a, const RwRzVertex& b);
 // Pixel pipeline: depth test, colour, texture, alpha test, fog, blend, writes.
 void RwRzPixel(const RwRzContext& ctx, RwInt32 x, RwInt32 y, const RwRzVertex& attributes,

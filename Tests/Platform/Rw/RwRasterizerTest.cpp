@@ -229,7 +229,8 @@ TEST(RwRasterizerTest, DecodedTexturesFollowEveryChangeOfTheirPixels) {
 
 // Rows shared out among threads come out exactly as drawn on one: a scene of every kind of span
 // (Gouraud, bilinear and point sampling of decoded and direct textures, blending, perspective,
-// depth test and fog), drawn both ways and compared byte for byte, colour and depth.
+// depth test and fog) and a call of many small overlapping triangles, drawn both ways and
+// compared byte for byte, colour and depth.
 TEST(RwRasterizerTest, SharedRowsDrawTheSamePixelsAsOneThread) {
   RwRaster* tex = RwRasterCreate(32, 16, 16, rwRASTERTYPETEXTURE | rwRASTERFORMAT4444);
   for (RwInt32 y = 0; y < 16; ++y) {
@@ -259,6 +260,24 @@ TEST(RwRasterizerTest, SharedRowsDrawTheSamePixelsAsOneThread) {
       RwIm3DTransform(v, 4, nullptr, rwIM3D_VERTEXUV);
       RwIm3DRenderPrimitive(rwPRIMTYPETRISTRIP);
       RwIm3DEnd();
+    }
+    // One call of many overlapping translucent triangles, each too small to share alone: their
+    // rows are shared as a whole, and every pixel must still see them in the order drawn.
+    RwIm2DVertex fan[3 * 90];
+    for (int i = 0; i < 90; ++i) {
+      RwReal x = RwReal((i * 37) % 200), y = RwReal((i * 53) % 200);
+      RwUInt8 a = RwUInt8(60 + i * 2);
+      fan[i * 3] = {x, y, 0.0f, RwUInt8(i * 40), 90, RwUInt8(255 - i), a, 0, 0};
+      fan[i * 3 + 1] = {x + 50, y + 10, 0.0f, 20, RwUInt8(i * 70), 200, a, 1, 0};
+      fan[i * 3 + 2] = {x + 5, y + 45, 0.0f, 250, 250, RwUInt8(i * 9), a, 0, 1};
+    }
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, FALSE);
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, FALSE);
+    RwRenderStateSet(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA);
+    RwRenderStateSet(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA);
+    for (int textured = 0; textured < 2; ++textured) {
+      RwRenderStateSet(rwRENDERSTATETEXTURERASTER, textured ? RwRasterGetHandle(tex) : 0);
+      RwIm2DRenderPrimitive(rwPRIMTYPETRILIST, fan, 3 * 90);
     }
     std::string pixels(reinterpret_cast<const char*>(RwRasterLock(scene.colour, 0, rwRASTERLOCKREAD)),
                        size_t(RwRasterGetStride(scene.colour)) * 256);
