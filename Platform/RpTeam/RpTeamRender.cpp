@@ -2,6 +2,7 @@
 // again after each, since a callback may destroy it; then the draws, which call nothing outside
 // the kit. README.md beside this file describes levels, lighting, textures and shadows.
 #include <cmath>
+#include <cstring>
 
 #include "Platform/RpHAnim/RpHAnim.h"
 #include "Platform/RpMatFX/RpMatFX.h"
@@ -11,6 +12,9 @@
 #include "Platform/Rw/RwCamera.h"
 #include "Platform/Rw/RwIm3D.h"
 #include "Platform/Rw/RwMatrix.h"
+#include "Platform/Rw/RwPixel.h"
+#include "Platform/Rw/RwRaster.h"
+#include "Platform/Rw/RwRasterLocal.h"
 #include "Platform/Rw/RwRenderState.h"
 
 namespace {
@@ -176,8 +180,108 @@ bool ShadowPrepare(RpTeam* team, ShadowSetup* out) {
   return true;
 }
 
+// The shadows of a whole team are drawn white into a mask of the camera's size, depth tested
+// against what is drawn, then the frame is darkened once wherever the mask is set: shadows that
+// overlap (within one player or between players) darken once, as one light's shadows do. The mask
+// is all zero between renders: the composite clears what it reads, inside a box around every
+// projected vertex.
+struct Mask {
+  RwUInt32 raster;  // handle: the engine may destroy every raster at shutdown
+  RwInt32 x0, y0, x1, y1;
+  const RwMatrix* view;
+  RwInt32 width, height;
+  RwReal nearPlane;
+  bool parallel;
+};
+Mask gMask = {};
+
+RwRaster* MaskBegin(RwCamera* camera, RwRaster* colour) {
+  Mask& m = gMask;
+  RwRaster* r = RwRasterFromHandle(m.raster);
+  RwInt32 w = RwRasterGetWidth(colour), h = RwRasterGetHeight(colour);
+  if (r != nullptr && (RwRasterGetWidth(r) != w || RwRasterGetHeight(r) != h)) {
+    RwRasterDestroy(r);
+    r = nullptr;
+  }
+  if (r == nullptr) {
+    r = RwRasterCreate(w, h, 32, rwRASTERTYPECAMERA | rwRASTERFORMAT8888);
+    if (r == nullptr || RwRasterPixels(r) == nullptr) {
+      if (r != nullptr) RwRasterDestroy(r);
+      m.raster = 0;
+      return nullptr;
+    }
+    for (RwInt32 y = 0; y < h; ++y)
+      std::memset(RwRasterPixels(r) + size_t(y) * size_t(r->stride), 0, size_t(w) * 4);
+    m.raster = RwRasterGetHandle(r);
+  }
+  m.view = RwCameraGetViewMatrix(camera);
+  if (m.view == nullptr) return nullptr;
+  m.width = w, m.height = h;
+  m.nearPlane = RwCameraGetNearClipPlane(camera);
+  m.parallel = RwCameraGetProjection(camera) == rwPARALLEL;
+  m.x0 = m.y0 = 0x7FFFFFFF;
+  m.x1 = m.y1 = -1;
+  return r;
+}
+
+// Grows the box by the vertices' screen positions; a vertex before the near plane takes it all.
+void MaskBound(const RxObjSpace3DVertex* v, RwInt32 n) {
+  Mask& m = gMask;
+  for (RwInt32 i = 0; i < n; ++i) {
+    RwV3d p;
+    RwV3dTransformPoint(&p, &v[i].objVertex, m.view);
+    RwReal sx = p.x, sy = p.y;
+    if (!m.parallel) {
+      if (!(p.z > m.nearPlane * 0.5f)) {
+        m.x0 = m.y0 = 0, m.x1 = m.width - 1, m.y1 = m.height - 1;
+        return;
+      }
+      sx /= p.z, sy /= p.z;
+    }
+    RwReal fx = sx * RwReal(m.width), fy = sy * RwReal(m.height);
+    RwReal lim = 1e6f;
+    fx = fx < -lim ? -lim : fx > lim ? lim : fx;
+    fy = fy < -lim ? -lim : fy > lim ? lim : fy;
+    RwInt32 ix = RwInt32(std::floor(fx)), iy = RwInt32(std::floor(fy));
+    if (ix - 1 < m.x0) m.x0 = ix - 1;
+    if (iy - 1 < m.y0) m.y0 = iy - 1;
+    if (ix + 1 > m.x1) m.x1 = ix + 1;
+    if (iy + 1 > m.y1) m.y1 = iy + 1;
+  }
+}
+
+// The frame times 1 - alpha wherever the mask is set; the mask is cleared as it is read.
+void MaskComposite(RwRaster* colour, RwRaster* mask, RwUInt8 alpha) {
+  Mask& m = gMask;
+  RwInt32 x0 = m.x0 < 0 ? 0 : m.x0, y0 = m.y0 < 0 ? 0 : m.y0;
+  RwInt32 x1 = m.x1 >= m.width ? m.width - 1 : m.x1, y1 = m.y1 >= m.height ? m.height - 1 : m.y1;
+  if (x0 > x1 || y0 > y1) return;
+  RwUInt32 keep = 255u - alpha;
+  RwUInt8* dst = RwRasterPixels(colour);
+  RwInt32 bytes = colour->depth / 8;
+  bool direct = dst != nullptr && (colour->depth == 32 || colour->depth == 24);
+  for (RwInt32 y = y0; y <= y1; ++y) {
+    RwUInt8* mrow = RwRasterPixels(mask) + size_t(y) * size_t(mask->stride);
+    for (RwInt32 x = x0; x <= x1; ++x) {
+      RwUInt8* mp = mrow + size_t(x) * 4;
+      if ((mp[0] | mp[1] | mp[2] | mp[3]) == 0) continue;
+      mp[0] = mp[1] = mp[2] = mp[3] = 0;
+      if (direct) {
+        RwUInt8* c = dst + size_t(y) * size_t(colour->stride) + size_t(x) * size_t(bytes);
+        for (int k = 0; k < 3; ++k) c[k] = RwUInt8((c[k] * keep + 127u) / 255u);
+      } else {
+        RwRGBA c = RwRasterPixelGet(colour, x, y);
+        c = {RwUInt8((c.red * keep + 127u) / 255u), RwUInt8((c.green * keep + 127u) / 255u),
+             RwUInt8((c.blue * keep + 127u) / 255u), c.alpha};
+        RwRasterPixelSet(colour, x, y, c);
+      }
+    }
+  }
+  RwRasterPixelsChanged(colour);
+}
+
 // Every vertex pushed along the ray from the light onto the plane; one at or above the light's
-// height goes as far as a vertex just below it would.
+// height goes where a vertex just below it would. Drawn white into the mask.
 void ShadowDraw(RpAtomic* atomic, const RpDrawWith& with, const ShadowSetup& sh) {
   const RpGeometry* g = RpAtomicGetGeometry(atomic);
   if (g == nullptr || g->numVertices == 0 || g->morphTarget.verts == nullptr || g->numTriangles == 0) return;
@@ -194,7 +298,7 @@ void ShadowDraw(RpAtomic* atomic, const RpDrawWith& with, const ShadowSetup& sh)
     RxObjSpace3DVertex& out = s.vertices[v];
     out.objVertex = {sh.light.x + d.x * t, sh.light.y + d.y * t, sh.light.z + d.z * t};
     out.objNormal = sh.normal;
-    out.color = {0, 0, 0, sh.alpha};
+    out.color = {255, 255, 255, 255};
     out.u = out.v = 0.0f;
   }
   RwInt32 n = 0;
@@ -204,25 +308,26 @@ void ShadowDraw(RpAtomic* atomic, const RpDrawWith& with, const ShadowSetup& sh)
   if (RwIm3DTransform(s.vertices, RwUInt32(g->numVertices), nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA) ==
       nullptr)
     return;
+  MaskBound(s.vertices, g->numVertices);
   RwIm3DRenderIndexedPrimitive(rwPRIMTYPETRILIST, s.indices, n);
   RwIm3DEnd();
 }
 
-// The states a shadow draws with, and those in force back afterwards.
+// The states the mask draws with, and those in force back afterwards.
 struct ShadowStates {
   static constexpr RwInt32 kStates[] = {rwRENDERSTATETEXTURERASTER, rwRENDERSTATEVERTEXALPHAENABLE,
-                                        rwRENDERSTATESRCBLEND,      rwRENDERSTATEDESTBLEND,
-                                        rwRENDERSTATEZWRITEENABLE,  rwRENDERSTATECULLMODE};
+                                        rwRENDERSTATEZTESTENABLE,   rwRENDERSTATEZWRITEENABLE,
+                                        rwRENDERSTATECULLMODE,      rwRENDERSTATEFOGENABLE};
   static constexpr int kCount = sizeof(kStates) / sizeof(kStates[0]);
   RwUInt32 values[kCount];
   ShadowStates() {
     for (int i = 0; i < kCount; ++i) RwRenderStateGet(kStates[i], &values[i]);
     RwRenderStateSet(rwRENDERSTATETEXTURERASTER, 0);
-    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, 1);
-    RwRenderStateSet(rwRENDERSTATESRCBLEND, rwBLENDSRCALPHA);
-    RwRenderStateSet(rwRENDERSTATEDESTBLEND, rwBLENDINVSRCALPHA);
+    RwRenderStateSet(rwRENDERSTATEVERTEXALPHAENABLE, 0);
+    RwRenderStateSet(rwRENDERSTATEZTESTENABLE, 1);
     RwRenderStateSet(rwRENDERSTATEZWRITEENABLE, 0);
     RwRenderStateSet(rwRENDERSTATECULLMODE, rwCULLMODECULLNONE);
+    RwRenderStateSet(rwRENDERSTATEFOGENABLE, 0);
   }
   ~ShadowStates() {
     for (int i = 0; i < kCount; ++i) RwRenderStateSet(kStates[i], values[i]);
@@ -297,6 +402,7 @@ RpTeam* RpTeamRender(RpTeam* team, RwUInt32 flags) {
     gScratch.savedCapacity = team->numSwaps;
   }
   bool log = RpTeamLogOn();
+  RwInt32 shadowed = 0;
   for (RwUInt32 i = 0; i < team->numPlayers; ++i) {
     RpTeamPlayer& p = team->players[i];
     RwInt32 level = team->levels[i];
@@ -306,35 +412,49 @@ RpTeam* RpTeamRender(RpTeam* team, RwUInt32 flags) {
                       std::to_string(i));
       continue;
     }
-    bool shadowed = shadows && p.drawn.shadows;
+    if (shadows && p.drawn.shadows) ++shadowed;
     if (log)
       RpTeamLogLine("draw " + RpTeamLogTeam(team) + " p" + std::to_string(i) + " lod " +
-                    std::to_string(level) + (shadowed ? " shadow" : ""));
-    if (d == nullptr) continue;
+                    std::to_string(level) + (shadows && p.drawn.shadows ? " shadow" : ""));
+    if (d == nullptr || (flags & 1) == 0) continue;
     RwFrame* frame = RpTeamFrameResolve(p.drawn.frame);
     RpHAnimHierarchy* h = RpHAnimFrameGetHierarchy(frame);
-    if ((flags & 1) != 0) {
-      RwInt32 saved = Apply(team, RwInt32(i));
-      for (RwUInt32 j = 0; j < team->elementsPerPlayer; ++j) {
-        RwInt32 e = p.drawnElements[j];
-        RwUInt32 type = 0;
-        RpAtomic* a =
-            e >= 0 && RwUInt32(e) < d->numElements ? LevelAtomic(d, RwUInt32(e), level, &type) : nullptr;
-        if (a == nullptr) continue;
-        RpAtomicRenderGeometryWith(a, a->geometry, level, Placement(a, type, h, frame, lights, numLights));
-      }
-      Restore(team, RwInt32(i), saved);
-    }
-    if (!shadowed) continue;
-    ShadowStates states;
+    RwInt32 saved = Apply(team, RwInt32(i));
     for (RwUInt32 j = 0; j < team->elementsPerPlayer; ++j) {
       RwInt32 e = p.drawnElements[j];
       RwUInt32 type = 0;
-      RpAtomic* a = e >= 0 && RwUInt32(e) < d->numElements
-                        ? ShadowAtomic(d, RwUInt32(e), team->shadows->shadowLOD, level, &type)
-                        : nullptr;
-      if (a != nullptr) ShadowDraw(a, Placement(a, type, h, frame, nullptr, 0), shadow);
+      RpAtomic* a =
+          e >= 0 && RwUInt32(e) < d->numElements ? LevelAtomic(d, RwUInt32(e), level, &type) : nullptr;
+      if (a == nullptr) continue;
+      RpAtomicRenderGeometryWith(a, a->geometry, level, Placement(a, type, h, frame, lights, numLights));
+    }
+    Restore(team, RwInt32(i), saved);
+  }
+  if (shadowed == 0 || d == nullptr) return team;
+  RwCamera* camera = RwCameraGetCurrentCamera();
+  RwRaster* colour = RwCameraGetRaster(camera);
+  RwRaster* mask = colour != nullptr ? MaskBegin(camera, colour) : nullptr;
+  if (mask == nullptr) return team;
+  RwCameraSetRaster(camera, mask);
+  {
+    ShadowStates states;
+    for (RwUInt32 i = 0; i < team->numPlayers; ++i) {
+      RpTeamPlayer& p = team->players[i];
+      RwInt32 level = team->levels[i];
+      if (level < 0 || !p.drawn.shadows) continue;
+      RwFrame* frame = RpTeamFrameResolve(p.drawn.frame);
+      RpHAnimHierarchy* h = RpHAnimFrameGetHierarchy(frame);
+      for (RwUInt32 j = 0; j < team->elementsPerPlayer; ++j) {
+        RwInt32 e = p.drawnElements[j];
+        RwUInt32 type = 0;
+        RpAtomic* a = e >= 0 && RwUInt32(e) < d->numElements
+                          ? ShadowAtomic(d, RwUInt32(e), team->shadows->shadowLOD, level, &type)
+                          : nullptr;
+        if (a != nullptr) ShadowDraw(a, Placement(a, type, h, frame, nullptr, 0), shadow);
+      }
     }
   }
+  RwCameraSetRaster(camera, colour);
+  MaskComposite(colour, mask, shadow.alpha);
   return team;
 }
