@@ -1,7 +1,11 @@
 // The world database: the one quadtree that placed members are filed in.
 #include "Source/Probe/Probe.h"
 #include "Source/World/World.h"
-#include "Source/World/WorldExtern.h"
+#include "Source/Qt/Qt.h"
+#include "Source/Script/Script.h"
+#include "Source/Shell/Shell.h"
+#include "Source/Shell/ShellScreen.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/WorldLocal.h"
 
 void VkiWorldDbMbrDel(VkeObjHdrRec_* hdr) {

@@ -8,7 +8,11 @@
 #include "Base/Log.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
-#include "Source/World/WorldExtern.h"
+#include "Source/Qt/Qt.h"
+#include "Source/Script/Script.h"
+#include "Source/Shell/Shell.h"
+#include "Source/Shell/ShellScreen.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/WorldLocal.h"
 
 namespace {

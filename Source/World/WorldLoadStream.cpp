@@ -2,7 +2,11 @@
 #include "Source/Event/Event.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
-#include "Source/World/WorldExtern.h"
+#include "Source/Qt/Qt.h"
+#include "Source/Script/Script.h"
+#include "Source/Shell/Shell.h"
+#include "Source/Shell/ShellScreen.h"
+#include "Source/Transform/Transform.h"
 #include "Source/World/WorldLocal.h"
 
 namespace {

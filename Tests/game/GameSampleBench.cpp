@@ -1,6 +1,8 @@
-// The sample disc on the release build, headless on the deterministic clock, from boot to the
-// end its script makes: the slowest frame and the mean, with the rasterizer's default threads or
-// on one thread (one of them per process: --benchmark_filter=default_threads or one_thread).
+// The sample disc on the release build, headless on the deterministic clock, from boot into the
+// match the menu starts by itself: the slowest frame and the mean of the whole run, and the mean
+// of the match's frames (presents 390 to 480: every evolve and draw of the scene), with the
+// rasterizer's default threads or on one thread (one of them per process:
+// --benchmark_filter=default_threads or one_thread).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -17,9 +19,11 @@
 
 namespace {
 
+constexpr int64_t kMatchFrom = 390, kEnd = 480;  // presents: the match began at about 372
+
 struct Frames {
-  double slowest = 0, total = 0;
-  int64_t count = 0, slowestAt = 0;
+  double slowest = 0, total = 0, match = 0;
+  int64_t count = 0, slowestAt = 0, matchCount = 0;
 };
 
 // The game's start as main() makes it, then its frame loop with every frame timed.
@@ -27,7 +31,7 @@ Frames PlaySample() {
   HostOptions& o = HostOptionsGet();
   o.discDir = VK_SAMPLE_DISC_DIR;
   o.headless = true;
-  o.frames = 5000;  // only a guard: the sample ends itself after about 300 frames
+  o.frames = -1;  // the loop below stops at kEnd: a budget would end the process with a reset
   HostExitStatusReset();
   HostFrameCountReset();
   VkeShellClear();
@@ -39,14 +43,17 @@ Frames PlaySample() {
   std::memset(&kivMainRec, 0, sizeof kivMainRec);
   MainBoot();
   Frames f;
-  for (uint32_t mode = VkeShellModeGet(); mode == SHELL_MODE_RUN || mode == SHELL_MODE_SCREEN;
+  for (uint32_t mode = VkeShellModeGet();
+       (mode == SHELL_MODE_RUN || mode == SHELL_MODE_SCREEN) && HostFramesPresented() < kEnd;
        mode = VkeShellModeGet()) {
+    const bool match = HostFramesPresented() >= kMatchFrom;
     auto t0 = std::chrono::steady_clock::now();
     MainFrame();
     double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++f.count;
     f.total += ms;
     if (ms > f.slowest) f.slowest = ms, f.slowestAt = f.count;
+    if (match) f.match += ms, ++f.matchCount;
   }
   // No quit: a headless console quit ends in the reset, which ends the process; the frames are in.
   return f;
@@ -71,6 +78,7 @@ void SampleDisc(benchmark::State& state, RwInt32 threads) {
   state.counters["slowest_frame"] = double(f.slowestAt);
   state.counters["mean_ms"] = f.count != 0 ? f.total / double(f.count) : 0;
   state.counters["frames"] = double(f.count);
+  state.counters["match_mean_ms"] = f.matchCount != 0 ? f.match / double(f.matchCount) : 0;
 }
 
 BENCHMARK_CAPTURE(SampleDisc, default_threads, 0)->Iterations(1)->Unit(benchmark::kMillisecond);

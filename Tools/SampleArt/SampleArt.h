@@ -17,12 +17,15 @@ struct SampleArtImage {
   std::vector<uint8_t> rgba;
 };
 // "field" (mown stripes, the boundary, the halfway line and centre circle), "ball", "gate", "sky"
-// (a vertical gradient, zenith at the top), "kitHome", "kitAway" (shirt colours with a band).
+// (a vertical gradient, zenith at the top), "kitHome", "kitAway" (shirt colours with a band),
+// "kitOfficial" (black with a yellow band), "bevel" (the menu skins' tile: a rim, a light bevel
+// and a grey centre).
 SampleArtImage SampleArtTexture(const std::string& name);
 
 // The field: cells x cells quads of cellSize on y = 0 facing up, centred on the origin, the
-// "field" texture stretched once over the whole.
-MbrRwClump SampleArtField(int32_t cells, float cellSize);
+// "field" texture stretched once over the whole; split into sections x sections atomics (each its
+// own bounding sphere, so a visibility set can list them apart) when sections is over 1.
+MbrRwClump SampleArtField(int32_t cells, float cellSize, int32_t sections = 1);
 // A ball of radius 0.5 centred on the origin, textured "ball".
 MbrRwClump SampleArtBall();
 // A gate: two posts 3 apart along x and a crossbar 2 high, standing on y = 0, textured "gate".
@@ -47,5 +50,6 @@ MbrData SampleArtMotion(const std::string& name);
 std::vector<int16_t> SampleArtSound(const std::string& name, uint32_t rate);
 
 // The clump of a name mkdisc's manifest gives as a fixture ("sampleField", "sampleBall",
-// "sampleGate", "sampleSky", "sampleFigureHome", "sampleFigureAway"); false for any other name.
+// "sampleGate", "sampleSky", "sampleFigureHome", "sampleFigureAway", "sampleFigureOfficial"); false
+// for any other name.
 bool SampleArtClumpNamed(const std::string& name, MbrRwClump* out);

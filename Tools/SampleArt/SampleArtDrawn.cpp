@@ -81,6 +81,19 @@ SampleArtImage Kit(RwRGBA shirt, RwRGBA band) {
   return img;
 }
 
+// The menu skins' tile: a dark rim, a light bevel three texels wide and a grey centre, all near
+// white so each skin's colour tints it; cut nine ways by its borders.
+SampleArtImage Bevel() {
+  SampleArtImage img = Blank(16, 16);
+  for (int32_t y = 0; y < 16; ++y)
+    for (int32_t x = 0; x < 16; ++x) {
+      const int32_t edge = std::min(std::min(x, y), std::min(15 - x, 15 - y));
+      const uint8_t v = edge == 0 ? 90 : edge < 4 ? (x < y ? 200 : 245) : 175;
+      Put(&img, x, y, {v, v, v, 255});
+    }
+  return img;
+}
+
 int16_t Sample(double v) {
   return int16_t(std::lround(std::clamp(v, -1.0, 1.0) * 32767.0));
 }
@@ -93,6 +106,8 @@ SampleArtImage SampleArtTexture(const std::string& name) {
   if (name == "gate") return Gate();
   if (name == "sky") return Sky();
   if (name == "kitHome") return Kit({200, 30, 30, 255}, {250, 250, 250, 255});
+  if (name == "bevel") return Bevel();
+  if (name == "kitOfficial") return Kit({24, 24, 28, 255}, {240, 200, 30, 255});
   if (name == "kitAway") return Kit({30, 60, 200, 255}, {250, 220, 40, 255});
   throw std::invalid_argument("unknown sample texture " + name);
 }

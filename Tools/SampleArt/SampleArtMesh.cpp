@@ -154,28 +154,41 @@ MbrRwGeometry SkinnedBoxes(const std::vector<Limb>& limbs, const std::string& ki
 
 }  // namespace
 
-MbrRwClump SampleArtField(int32_t cells, float cellSize) {
+MbrRwClump SampleArtField(int32_t cells, float cellSize, int32_t sections) {
   if (cells < 1 || cells > 100) throw std::invalid_argument("the field has 1 to 100 cells a side");
-  MbrRwGeometry g;
-  g.flags = 0x76;
-  g.uvSets.resize(1);
+  if (sections < 1 || cells % sections != 0)
+    throw std::invalid_argument("the field's sections a side divide its cells");
   const float h = float(cells) * cellSize / 2;
-  for (int32_t z = 0; z <= cells; ++z)
-    for (int32_t x = 0; x <= cells; ++x) {
-      g.positions.push_back({float(x) * cellSize - h, 0, float(z) * cellSize - h});
-      g.normals.push_back({0, 1, 0});
-      g.uvSets[0].push_back({float(x) / float(cells), float(z) / float(cells)});
+  const int32_t n = cells / sections;  // cells a side of one section
+  MbrRwClump c;
+  for (int32_t sz = 0; sz < sections; ++sz)
+    for (int32_t sx = 0; sx < sections; ++sx) {
+      MbrRwGeometry g;
+      g.flags = 0x76;
+      g.uvSets.resize(1);
+      for (int32_t z = sz * n; z <= (sz + 1) * n; ++z)
+        for (int32_t x = sx * n; x <= (sx + 1) * n; ++x) {
+          g.positions.push_back({float(x) * cellSize - h, 0, float(z) * cellSize - h});
+          g.normals.push_back({0, 1, 0});
+          g.uvSets[0].push_back({float(x) / float(cells), float(z) / float(cells)});
+        }
+      for (int32_t z = 0; z < n; ++z)
+        for (int32_t x = 0; x < n; ++x) {
+          uint16_t a = uint16_t(z * (n + 1) + x), ax = uint16_t(a + 1), az = uint16_t(a + n + 1);
+          g.triangles.push_back(Facing(g, a, ax, az, {0, 1, 0}, 0));
+          g.triangles.push_back(Facing(g, ax, uint16_t(az + 1), az, {0, 1, 0}, 0));
+        }
+      const float half = float(n) * cellSize / 2;
+      g.sphere = {float(sx * n) * cellSize - h + half, 0, float(sz * n) * cellSize - h + half,
+                  half * 1.4143f};
+      g.materialEntries = {-1};
+      g.materials = {Material("field")};
+      MbrRwAtomic atomic;
+      atomic.geometry = int32_t(c.geometries.size());
+      c.geometries.push_back(std::move(g));
+      c.atomics.push_back(atomic);
     }
-  for (int32_t z = 0; z < cells; ++z)
-    for (int32_t x = 0; x < cells; ++x) {
-      uint16_t a = uint16_t(z * (cells + 1) + x), ax = uint16_t(a + 1), az = uint16_t(a + cells + 1);
-      g.triangles.push_back(Facing(g, a, ax, az, {0, 1, 0}, 0));
-      g.triangles.push_back(Facing(g, ax, uint16_t(az + 1), az, {0, 1, 0}, 0));
-    }
-  g.sphere = {0, 0, 0, h * 1.4143f};
-  g.materialEntries = {-1};
-  g.materials = {Material("field")};
-  return OneAtomic(std::move(g));
+  return c;
 }
 
 MbrRwClump SampleArtBall() {
@@ -300,6 +313,8 @@ bool SampleArtClumpNamed(const std::string& name, MbrRwClump* out) {
     *out = SampleArtFigure("kitHome");
   else if (name == "sampleFigureAway")
     *out = SampleArtFigure("kitAway");
+  else if (name == "sampleFigureOfficial")
+    *out = SampleArtFigure("kitOfficial");
   else
     return false;
   return true;

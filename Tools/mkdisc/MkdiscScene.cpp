@@ -2,6 +2,7 @@
 // description of frames, geometries, atomics and lights, or of each node's keys.
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 #include "Tools/MbrWriter/MbrScene.h"
 #include "Tools/MbrWriter/MbrSky.h"
@@ -168,6 +169,13 @@ MbrRwClump Fixture(const json& v) {
   if (name == "sky")
     return MbrSkyClump(MkdiscGuid(v.at("star"), "sky star map"), MkdiscGuid(v.at("sun"), "sky sun map"),
                        MkdiscGuid(v.at("cloud"), "sky cloud map"));
+  if (name == "sampleField" && (v.contains("cells") || v.contains("cellSize") || v.contains("sections"))) {
+    try {
+      return SampleArtField(v.value("cells", 16), v.value("cellSize", 4.0f), v.value("sections", 1));
+    } catch (const std::invalid_argument& e) {
+      throw MkdiscError(std::string("sampleField: ") + e.what());
+    }
+  }
   if (MbrRwClump art; SampleArtClumpNamed(name, &art)) return art;
   throw MkdiscError("unknown clump fixture " + name);
 }

@@ -60,8 +60,8 @@ TEST_F(WorldMbr, SubscriptionsAreDroppedBeforeTheUnloadCallback) {
 // Through the recording default or, once member scripts land, the member's own hook.
 TEST_F(WorldMbr, UnloadHookUnloadingItsOwnMemberDestroysItOnce) {
   FakeMbrMake(4);
-  gWorldStepHook = [](WorldExternCall_ call, uint32_t guid) {
-    if (call == WORLD_EXTERN_SCRIPT_UNLOAD_HOOK) VkeWorldMbrUnload(guid);
+  gWorldStepHook = [](WorldTestCall_ call, uint32_t guid) {
+    if (call == WORLD_TEST_SCRIPT_UNLOAD_HOOK) VkeWorldMbrUnload(guid);
   };
   lua_State* L = VkiScriptStateGet();
   lua_newtable(L);

@@ -16,14 +16,22 @@
 #include "Source/Shell/Shell.h"
 #include "Source/Transform/Transform.h"
 #include "Source/World/World.h"
-#include "Source/World/WorldExtern.h"
 #include "Source/World/WorldLocal.h"
 
 constexpr uint8_t kFakeModule = VKE_MODULE_ID_MODEL;
 
+// The steps the modules' observers report, by kind, for the shared log below.
+enum WorldTestCall_ {
+  WORLD_TEST_SCRIPT_LOAD_HOOK,
+  WORLD_TEST_SCRIPT_UNLOAD_HOOK,
+  WORLD_TEST_SCRIPT_MBR_DESTROY,
+  WORLD_TEST_CONSOLE_CLEAR,
+  WORLD_TEST_CONSOLE_TEXT,
+};
+
 // The log every test reads, and a hook a test sets to act from inside a step (re-entry).
 inline std::vector<std::string> gWorldLog;
-inline std::function<void(WorldExternCall_, uint32_t)> gWorldStepHook;
+inline std::function<void(WorldTestCall_, uint32_t)> gWorldStepHook;
 
 inline std::string WorldLogHex(const char* what, uint32_t guid) {
   char buf[32];
@@ -35,9 +43,9 @@ inline void WorldLogStep(const char* what, uint32_t guid) {
   gWorldLog.push_back(WorldLogHex(what, guid));
 }
 
-inline void WorldTestTrace(WorldExternCall_ call, uint32_t guid, const char* text) {
+inline void WorldTestTrace(WorldTestCall_ call, uint32_t guid, const char* text) {
   static const char* const kNames[] = {"load", "unhook", "globals", "cls", "text"};
-  if (call == WORLD_EXTERN_CONSOLE_TEXT)
+  if (call == WORLD_TEST_CONSOLE_TEXT)
     gWorldLog.push_back(WorldLogHex(kNames[call], guid) + "=" + text);
   else
     WorldLogStep(kNames[call], guid);
@@ -49,10 +57,10 @@ inline void WorldTestEventObserve(EventObservedCall_ call, uint32_t guid) {
   WorldLogStep(call == EVENT_OBSERVED_FIRE ? "fire" : "events", guid);
 }
 
-// The script module reports each member hook into the same log, in the defaults' trace form.
+// The script module reports each member hook into the same log.
 inline void WorldTestScriptObserve(ScriptObservedCall_ call, uint32_t guid) {
-  static const WorldExternCall_ kCalls[] = {WORLD_EXTERN_SCRIPT_LOAD_HOOK, WORLD_EXTERN_SCRIPT_UNLOAD_HOOK,
-                                            WORLD_EXTERN_SCRIPT_MBR_DESTROY};
+  static const WorldTestCall_ kCalls[] = {WORLD_TEST_SCRIPT_LOAD_HOOK, WORLD_TEST_SCRIPT_UNLOAD_HOOK,
+                                          WORLD_TEST_SCRIPT_MBR_DESTROY};
   WorldTestTrace(kCalls[call], guid, nullptr);
 }
 
@@ -64,9 +72,9 @@ inline void WorldTestTransformObserve(TransformObservedCall_ call, uint32_t guid
 // The shell's error console reports clears and texts into the same log.
 inline void WorldTestConsoleObserve(int32_t row, int32_t, const char* text) {
   if (row < 0)
-    WorldTestTrace(WORLD_EXTERN_CONSOLE_CLEAR, 0, nullptr);
+    WorldTestTrace(WORLD_TEST_CONSOLE_CLEAR, 0, nullptr);
   else
-    WorldTestTrace(WORLD_EXTERN_CONSOLE_TEXT, static_cast<uint32_t>(row), text);
+    WorldTestTrace(WORLD_TEST_CONSOLE_TEXT, static_cast<uint32_t>(row), text);
 }
 
 // Called by the fake unload callback before it frees the member.
@@ -122,7 +130,6 @@ class WorldFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     WorldReset();
-    WorldExternTraceSet(WorldTestTrace);
     EventObserverSet(WorldTestEventObserve);
     ScriptObserverSet(WorldTestScriptObserve);
     ShellConsoleObserverSet(WorldTestConsoleObserve);
@@ -134,7 +141,6 @@ class WorldFixture : public ::testing::Test {
     gWorldStepHook = nullptr;
     gUnloadHook = nullptr;
     WorldReset();
-    WorldExternTraceSet(nullptr);
     EventObserverSet(nullptr);
     ScriptObserverSet(nullptr);
     ShellConsoleObserverSet(nullptr);

@@ -15,6 +15,7 @@
 #include "Tools/MbrWriter/MbrModel.h"
 #include "Tools/MbrWriter/MbrRig.h"
 #include "Tools/SampleArt/SampleArt.h"
+#include "Tools/SampleArt/SampleArtMovie.h"
 
 namespace {
 
@@ -183,6 +184,46 @@ TEST_F(SampleArtTest, GoldenSceneThroughACameraMember) {
   EXPECT_EQ(RpLODAtomicGetCurrentLOD(striker->atomicPtr[0].rwAtomicPtr), 1);
   EXPECT_TRUE(GoldenPngMatch(std::string(VK_SOURCE_DIR) + "/Tests/Tools/SampleArt/golden/scene.png",
                              GoldenRasterRgba(VkiShellScreenRasterImageGet()), 640, 480));
+}
+
+// A sectioned field is the whole field cut along its cell lines: the same quads, each section's
+// own bounding sphere around its centre, the texture running on across the cuts.
+TEST(SampleArtFieldTest, SectionsCutTheSameFieldApart) {
+  const MbrRwClump whole = SampleArtField(8, 2);
+  const MbrRwClump cut = SampleArtField(8, 2, 2);
+  ASSERT_EQ(whole.atomics.size(), 1u);
+  ASSERT_EQ(cut.atomics.size(), 4u);
+  size_t triangles = 0;
+  for (size_t i = 0; i < cut.atomics.size(); ++i) {
+    const MbrRwGeometry& g = cut.geometries[size_t(cut.atomics[i].geometry)];
+    triangles += g.triangles.size();
+    // Section i runs x from (i % 2) * 8 - 8 and z from (i / 2) * 8 - 8, 8 units a side.
+    EXPECT_EQ(g.sphere[0], float(i % 2) * 8 - 4) << i;
+    EXPECT_EQ(g.sphere[2], float(i / 2) * 8 - 4) << i;
+    EXPECT_EQ(g.positions.front().x, float(i % 2) * 8 - 8) << i;
+    EXPECT_EQ(g.uvSets[0].back()[0], float(i % 2 + 1) / 2) << i;
+  }
+  EXPECT_EQ(triangles, whole.geometries[0].triangles.size());
+  for (int32_t sections : {0, 3})
+    EXPECT_THROW(SampleArtField(8, 2, sections), std::invalid_argument) << sections;
+}
+
+// The intro's frames are whole-number pictures: the title band fills from the left and the ball
+// rolls across; any other movie name is refused.
+TEST(SampleArtMovieTest, TheIntroIsDrawnFrameByFrame) {
+  const MbrMovieSpec intro = SampleArtMovie("intro");
+  EXPECT_EQ(intro.frames, 45);
+  EXPECT_EQ(intro.width, 80);
+  ASSERT_TRUE(intro.pixel);
+  const RwRGBA band = {240, 140, 24, 255}, night = {24, 40, 72, 255};
+  auto same = [](RwRGBA a, RwRGBA b) { return a.red == b.red && a.green == b.green && a.blue == b.blue; };
+  EXPECT_TRUE(same(intro.pixel(0, 0, 2), band));
+  EXPECT_TRUE(same(intro.pixel(0, 79, 2), night));
+  EXPECT_TRUE(same(intro.pixel(44, 79, 2), band));
+  const RwRGBA white = {250, 250, 250, 255};
+  EXPECT_TRUE(same(intro.pixel(0, 7, 44), white) || same(intro.pixel(0, 6, 45), white));
+  EXPECT_FALSE(same(intro.pixel(44, 7, 44), white));
+  EXPECT_THROW(SampleArtMovie("outro"), std::invalid_argument);
 }
 
 }  // namespace

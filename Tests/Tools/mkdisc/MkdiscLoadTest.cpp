@@ -101,7 +101,8 @@ TEST(MkdiscLoad, EveryKindLoads) {
   VkiScriptShellBoot();
   for (uint32_t guid : {0x100u, 0x101u, 0x102u, 0x104u, 0x105u, 0x106u, 0x110u, 0x108u, 0x109u, 0x10au,
                         0x120u, 0x121u, 0x122u, 0x123u, 0x124u, 0x125u, 0x126u, 0x10bu, 0x130u, 0x127u,
-                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu, 0x170u, 0x171u, 0x152u, 0x270u, 0x273u, 0x274u, 0x153u, 0x154u}) {
+                        0x140u, 0x141u, 0x131u, 0x128u, 0x129u, 0x142u, 0x150u, 0x151u, 0x12au, 0x12bu,
+                        0x170u, 0x171u, 0x152u, 0x270u, 0x273u, 0x274u, 0x153u, 0x154u}) {
     VkeWorldMbrLoad(guid);
     EXPECT_NE(VkiWorldMbrGet(guid), nullptr) << std::hex << guid;
     ASSERT_EQ(VkeShellShutdownCheck(), 0) << std::hex << guid;
@@ -247,6 +248,10 @@ TEST(MkdiscLoad, EveryKindLoads) {
   EXPECT_EQ(ModelGet(0x263)->hierType, MODEL_HIER_SKINNED);
   EXPECT_EQ(ModelGet(0x263)->lodCnt, 3);
   ASSERT_NE(ModelGet(0x264), nullptr);
+  // The sectioned field: four atomics, the model's sphere that of one of them.
+  VkeWorldMbrLoad(0x267);
+  ASSERT_NE(ModelGet(0x267), nullptr);
+  EXPECT_EQ(ModelGet(0x267)->modelSphere.radius, 4.0f * 1.4143f);             // a section is 8 units a side
   EXPECT_EQ(AudioGet(0x145)->type.soundRec.waveRec.numSampleFrames, 19200u);  // 0.6 s at 32 kHz
   EXPECT_EQ(AudioGet(0x146)->type.soundRec.waveRec.sampleRate, 16000u);
   EXPECT_EQ(AudioGet(0x146)->type.soundRec.waveRec.numSampleFrames, 2400u);
