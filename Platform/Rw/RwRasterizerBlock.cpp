@@ -2,7 +2,8 @@
 // no fog, each step done on the eight pixels at once. Every lane takes exactly the float or
 // integer step the loop takes for its pixel: the attributes still advance one add at a time, in
 // order, and only the work that follows (the division, rounding, sampling and blending) runs side
-// by side. Integer maths stays in 32-bit lanes where no product exceeds 16 bits, so no lane wraps.
+// by side. Integer maths runs two channels to a 32-bit lane in 16-bit lanes, every product and sum
+// kept below 65536, so no lane wraps or carries into the next.
 //
 // Built for AVX2 (chosen at run time: on older x86 hosts and elsewhere the loop draws pixel by
 // pixel); eight-lane vectors split into SSE2 halves run slower than that loop.
@@ -17,6 +18,8 @@
 #endif
 
 #ifdef VK_RZ_BLOCKS
+
+#include <immintrin.h>
 
 // The vectors never cross a call out of this file (their helpers are inlined), so their calling
 // convention does not matter.
@@ -34,6 +37,8 @@ constexpr int kBlock = 8;
 using VF = float __attribute__((vector_size(kBlock * 4)));
 using VI = RwInt32 __attribute__((vector_size(kBlock * 4)));
 using VU = RwUInt32 __attribute__((vector_size(kBlock * 4)));
+// Two channels of a pixel to a 32-bit lane, as 16-bit lanes: red and blue, or green and alpha.
+using V16 = RwUInt16 __attribute__((vector_size(kBlock * 4)));
 
 [[gnu::always_inline]] inline VF Splat(float f) {
   return VF{} + f;
@@ -92,13 +97,19 @@ using VU = RwUInt32 __attribute__((vector_size(kBlock * 4)));
   return ToInt(w > Splat(0.0f) ? (w < Splat(256.0f) ? w : Splat(256.0f)) : Splat(0.0f));
 }
 
-// x / 255 for 0 <= x <= 65534.
-[[gnu::always_inline]] inline VI Div255(VI x) {
+// Per 16-bit lane, x / 255 for x <= 65152 (the sum stays below 65536).
+[[gnu::always_inline]] inline V16 Div255(V16 x) {
   return (x + 1 + (x >> 8)) >> 8;
 }
 
-[[gnu::always_inline]] inline VI Channel(VI packed, int k) {
-  return VI(VU(packed) >> (8 * k)) & 0xFF;
+// The red and blue (k 0) or green and alpha (k 1) bytes of packed texels, each in its 16-bit lane.
+[[gnu::always_inline]] inline V16 Pair(VI packed, int k) {
+  return V16(VU(packed) >> (8 * k) & 0x00FF00FF);
+}
+
+// A value below 65536 in both 16-bit lanes of each 32-bit lane.
+[[gnu::always_inline]] inline V16 Both(VI v) {
+  return V16(v | v << 16);
 }
 
 [[gnu::always_inline]] inline VI AlphaPassesV(RwInt32 func, VI a, RwInt32 ref) {
@@ -141,17 +152,22 @@ using VU = RwUInt32 __attribute__((vector_size(kBlock * 4)));
   return Load(out);
 }
 
+// The texels at (x, y), the border colour where either is -1; the hardware gathers them.
 [[gnu::always_inline]] inline VI Gather(const RwRzTexture& t, VI x, VI y) {
-  RwInt32 xs[kBlock], ys[kBlock], out[kBlock];
-  std::memcpy(xs, &x, sizeof xs);
-  std::memcpy(ys, &y, sizeof ys);
-  for (int j = 0; j < kBlock; ++j) out[j] = RwInt32(TexelAt(t, xs[j], ys[j]));
-  return Load(out);
+  VI inside = (x >= 0) & (y >= 0);
+  VI offsets = inside ? y * t.pitch + x * 4 : Splat(0);
+  VI border = Splat(RwInt32(Pack(t.border)));
+  return VI(_mm256_mask_i32gather_epi32(__m256i(border), reinterpret_cast<const int*>(t.texels),
+                                        __m256i(offsets), __m256i(inside), 1));
 }
 
-// The texture's colour for each lane, as four channels.
+// The texture's colour for each lane, as its red-blue and green-alpha pairs. Bilinear: per
+// channel, top = c00 (256 - fx) + c10 fx and bottom alike stay below 65281, then (top (256 - fy) +
+// bottom fy + 32768) >> 16 is worked out from the tops' and bottoms' high and low bytes so that
+// no 16-bit lane overflows: with A = th gy + bh fy and B = tl gy + bl fy (each below 65281), the
+// sum is 256 A + B + 32768, whose bits from 16 up are (A >> 8) + (((A & 255) + (B >> 8) + 128) >> 8).
 template <Tex T>
-[[gnu::always_inline]] inline void SampleV(const RwRzTexture& t, VF u, VF v, VI c[4]) {
+[[gnu::always_inline]] inline void SampleV(const RwRzTexture& t, VF u, VF v, V16 pair[2]) {
   if constexpr (T == Tex::kLinear) {
     VF fu = u * RwReal(t.width) - 0.5f, fv = v * RwReal(t.height) - 0.5f;
     VF flu = Floor(fu), flv = Floor(fv);
@@ -160,17 +176,19 @@ template <Tex T>
     VI x0 = AddressV(x, t.width, t.maskU, t.addressU), x1 = AddressV(x + 1, t.width, t.maskU, t.addressU);
     VI y0 = AddressV(y, t.height, t.maskV, t.addressV), y1 = AddressV(y + 1, t.height, t.maskV, t.addressV);
     VI t00 = Gather(t, x0, y0), t10 = Gather(t, x1, y0), t01 = Gather(t, x0, y1), t11 = Gather(t, x1, y1);
-    VI gx = 256 - fx, gy = 256 - fy;
-    for (int k = 0; k < 4; ++k) {
-      VI top = Channel(t00, k) * gx + Channel(t10, k) * fx;
-      VI bottom = Channel(t01, k) * gx + Channel(t11, k) * fx;
-      c[k] = (top * gy + bottom * fy + 32768) >> 16;
+    V16 ux = Both(fx), gx = Both(256 - fx), uy = Both(fy), gy = Both(256 - fy);
+    for (int k = 0; k < 2; ++k) {
+      V16 top = Pair(t00, k) * gx + Pair(t10, k) * ux;
+      V16 bottom = Pair(t01, k) * gx + Pair(t11, k) * ux;
+      V16 a = (top >> 8) * gy + (bottom >> 8) * uy;
+      V16 b = (top & 255) * gy + (bottom & 255) * uy;
+      pair[k] = (a >> 8) + (((a & 255) + (b >> 8) + 128) >> 8);
     }
   } else {
     VI x = CoordV(Floor(u * RwReal(t.width))), y = CoordV(Floor(v * RwReal(t.height)));
     VI texel =
         Gather(t, AddressV(x, t.width, t.maskU, t.addressU), AddressV(y, t.height, t.maskV, t.addressV));
-    for (int k = 0; k < 4; ++k) c[k] = Channel(texel, k);
+    pair[0] = Pair(texel, 0), pair[1] = Pair(texel, 1);
   }
 }
 
@@ -222,28 +240,31 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     } else {
       for (int j = 0; j < 4; ++j) c[j] = flat[j];
     }
+    // The source as red-blue and green-alpha pairs: the colour, times the texel's where there is one.
+    V16 src[2] = {V16(c[0] | c[2] << 16), V16(c[1] | c[3] << 16)};
     if constexpr (kTextured) {
-      VI texel[4];
+      V16 texel[2];
       SampleV<T>(tex, vu, vv, texel);
-      for (int j = 0; j < 4; ++j) c[j] = Div255(c[j] * texel[j] + 127);
+      for (int k = 0; k < 2; ++k) src[k] = Div255(src[k] * texel[k] + 127);
     } else if constexpr (T == Tex::kUniform) {
-      for (int j = 0; j < 4; ++j) c[j] = Div255(c[j] * RwInt32(tex.uniformColour >> (8 * j) & 0xFF) + 127);
+      for (int k = 0; k < 2; ++k) src[k] = Div255(src[k] * Pair(Splat(RwInt32(tex.uniformColour)), k) + 127);
     }
     VI d = Splat(0);
     if (n == kBlock)
       std::memcpy(&d, p, sizeof d);
     else
       for (int j = 0; j < n; ++j) std::memcpy(reinterpret_cast<RwUInt8*>(&d) + 4 * j, p + 4 * j, 4);
+    VI alpha = VI(VU(src[1]) >> 16);
     VI out;
     if constexpr (M == Mix::kSrcAlpha) {
-      VI fd = 255 - c[3];
-      VI o[4];
-      for (int j = 0; j < 4; ++j) o[j] = Div255(c[j] * c[3] + Channel(d, j) * fd + 127);
-      out = o[0] | o[1] << 8 | o[2] << 16 | o[3] << 24;
+      V16 fs = Both(alpha), fd = Both(255 - alpha);
+      V16 o[2];
+      for (int k = 0; k < 2; ++k) o[k] = Div255(src[k] * fs + Pair(d, k) * fd + 127);
+      out = VI(o[0]) | VI(o[1]) << 8;
     } else {
-      out = c[0] | c[1] << 8 | c[2] << 16 | c[3] << 24;
+      out = VI(src[0]) | VI(src[1]) << 8;
     }
-    if (!alphaAll) out = AlphaPassesV(alphaFunc, c[3], alphaRef) ? out : d;
+    if (!alphaAll) out = AlphaPassesV(alphaFunc, alpha, alphaRef) ? out : d;
     if (n == kBlock)
       std::memcpy(p, &out, sizeof out);
     else

@@ -180,7 +180,11 @@ void PerPixel(const RwRzContext& ctx, const RwRzSpan& s) {
 template <Tex T, Mix M>
 RwRzBlockFn Blocks(const RwRzContext& ctx) {
   if (M == Mix::kGeneral || ctx.zTest || ctx.zWrite || ctx.fog) return nullptr;
-  if ((T == Tex::kLinear || T == Tex::kNearest) && ctx.texture.texels == nullptr) return nullptr;
+  if constexpr (T == Tex::kLinear || T == Tex::kNearest) {
+    // Texel offsets are gathered as 32-bit byte counts.
+    const RwRzTexture& t = ctx.texture;
+    if (t.texels == nullptr || int64_t(t.height) * t.pitch > INT32_MAX) return nullptr;
+  }
   return RwRzBlockPick(T, M);
 }
 
