@@ -1,7 +1,7 @@
-// RpTeamRender at 640 x 480: two teams of 12 posed, skinned players (a tube of 1,008 triangles on
-// 20 bones at level 0), lit by their persistent lights, each casting its shadow (the same tube at
-// shadow level 5) onto the ground. The clear is not timed; renderer allocations per render are
-// counted once the work arrays have grown.
+// RpTeamRender at 640 x 480: two teams of 12 posed, skinned players (a tube of 24 x 21 x 2 = 1,008
+// triangles on 20 bones at level 0), lit by their persistent lights, each casting its shadow (the same tube
+// at shadow level 5) onto the ground. The clear is not timed; renderer allocations per render are counted
+// once the work arrays have grown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -24,96 +24,12 @@
 #include "Platform/Rw/RwRenderState.h"
 #include "Platform/Rw/RwStream.h"
 #include "Platform/Rw/RwTexture.h"
+#include "Tests/Platform/RpTeam/RpTeamFigure.h"
 #include "Tools/MbrWriter/MbrScene.h"
 
 namespace {
 
-constexpr int kSides = 24, kSegments = 21, kBones = 20;  // 24 x 21 x 2 = 1,008 triangles
 constexpr int kPlayers = 12;
-
-std::array<float, 16> Translation(float x, float y, float z) {
-  return {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
-}
-
-// A tube standing along +y, skinned to a chain of 20 bones 0.1 apart, on a clump whose frame 1
-// carries the hierarchy.
-MbrRwClump Figure() {
-  MbrRwClump c;
-  float height = 2.0f, step = height / kSegments, boneStep = height / kBones;
-  for (int b = 0; b < kBones; ++b) {
-    MbrRwFrame f;
-    f.parent = b;
-    f.nodeId = b + 1;
-    if (b > 0) f.matrix[10] = boneStep;
-    c.frames.push_back(f);
-  }
-  c.frames[1].hierarchy = true;
-  for (int b = 0; b < kBones; ++b) c.frames[1].nodes.push_back({b + 1, b == kBones - 1 ? 1 : 0});
-  MbrRwGeometry g;
-  g.flags = 0x76;
-  g.uvSets.resize(1);
-  g.hasSkin = true;
-  g.skin.bones = kBones;
-  for (int b = 0; b < kBones; ++b) g.skin.skinToBone.push_back(Translation(0, -boneStep * float(b), 0));
-  for (int r = 0; r <= kSegments; ++r) {
-    float y = step * float(r);
-    int bone = std::min(kBones - 1, int(y / boneStep));
-    for (int s = 0; s < kSides; ++s) {
-      float a = 6.2831853f * float(s) / kSides, radius = 0.3f + 0.08f * std::sin(y * 3);
-      g.positions.push_back({radius * std::cos(a), y, radius * std::sin(a)});
-      g.normals.push_back({std::cos(a), 0, std::sin(a)});
-      g.uvSets[0].push_back({float(s) / kSides, y / height});
-      g.skin.indices.push_back({uint8_t(bone), uint8_t(std::min(kBones - 1, bone + 1)), 0, 0});
-      g.skin.weights.push_back({0.75f, 0.25f, 0, 0});
-    }
-  }
-  for (int r = 0; r < kSegments; ++r) {
-    for (int s = 0; s < kSides; ++s) {
-      uint16_t a = uint16_t(r * kSides + s), b = uint16_t(r * kSides + (s + 1) % kSides);
-      g.triangles.push_back({a, uint16_t(a + kSides), b, 0});
-      g.triangles.push_back({b, uint16_t(a + kSides), uint16_t(b + kSides), 0});
-    }
-  }
-  g.sphere = {0, 1, 0, 1.2f};
-  g.materialEntries = {-1};
-  MbrRwMaterial m;
-  m.texture = "cloth";
-  g.materials = {m};
-  c.geometries = {g};
-  c.atomics = {MbrRwAtomic{}};
-  return c;
-}
-
-// Every bone leaning a little about z: a pose.
-MbrData Lean() {
-  std::vector<std::vector<MbrRwKey>> keys(kBones);
-  for (int b = 0; b < kBones; ++b) {
-    float t = b == 0 ? 0 : 2.0f / kBones, angle = 0.04f, s = std::sin(angle / 2), w = std::cos(angle / 2);
-    keys[size_t(b)].push_back({0.0f, {0, 0, s, w}, {0, t, 0}});
-    keys[size_t(b)].push_back({1.0f, {0, 0, s, w}, {0, t, 0}});
-  }
-  return MbrRwAnimationChunk(1.0f, keys);
-}
-
-template <typename T, typename Reader>
-T* Read(MbrData bytes, Reader reader) {
-  RwMemory mem{bytes.data(), RwUInt32(bytes.size())};
-  RwStream* s = RwStreamOpen(rwSTREAMMEMORY, rwSTREAMREAD, &mem);
-  T* out = reader(s);
-  RwStreamClose(s, nullptr);
-  return out;
-}
-
-RwTexture* Checker(const char* name, RwRGBA a, RwRGBA b) {
-  RwRaster* r = RwRasterCreate(64, 64, 32, rwRASTERTYPETEXTURE | rwRASTERFORMAT8888);
-  for (RwInt32 y = 0; y < 64; ++y) {
-    for (RwInt32 x = 0; x < 64; ++x) RwRasterPixelSet(r, x, y, ((x / 8 + y / 8) & 1) ? a : b);
-  }
-  RwTexture* t = RwTextureCreate(r);
-  RwTextureSetName(t, name);
-  RwTextureSetFilterAddressing(t, 0x1102);
-  return t;
-}
 
 // Renderer allocations, counted around the timed renders.
 RwMemoryFunctions gPlain;
@@ -144,8 +60,8 @@ void TeamsRender(benchmark::State& state) {
   RwEngineOpen(nullptr);
   RwEngineStart();
   RwTexDictionary* dict = RwTexDictionaryCreate();
-  RwTexture* home = Checker("cloth", {200, 60, 40, 255}, {240, 220, 200, 255});
-  RwTexture* away = Checker("away", {40, 60, 200, 255}, {220, 220, 240, 255});
+  RwTexture* home = TeamChecker("cloth", {200, 60, 40, 255}, {240, 220, 200, 255});
+  RwTexture* away = TeamChecker("away", {40, 60, 200, 255}, {220, 220, 240, 255});
   RwTexDictionaryAddTexture(dict, home);
   RwTexDictionaryAddTexture(dict, away);
   RwTexDictionarySetCurrent(dict);
@@ -175,9 +91,9 @@ void TeamsRender(benchmark::State& state) {
   RpLightSetColor(ambient, &dim);
   RpLightSetColor(sun, &bright);
 
-  RpClump* figure = Read<RpClump>(MbrRwClumpChunk(Figure()), RpClumpStreamRead);
+  RpClump* figure = TeamRead<RpClump>(MbrRwClumpChunk(TeamFigure(24, 21, 20, "cloth")), RpClumpStreamRead);
   RpHAnimHierarchy* rig = RpHAnimFrameGetHierarchy(RpClumpGetFrame(figure)->child);
-  RtAnimAnimation* lean = Read<RtAnimAnimation>(Lean(), RtAnimAnimationStreamRead);
+  RtAnimAnimation* lean = TeamRead<RtAnimAnimation>(TeamLean(20, 0.04f), RtAnimAnimationStreamRead);
   RpTeamDictionary* dictionary = RpTeamDictionaryCreate(1);
   RpMatFXAtomicEnableEffects(figure->atomics);
   RpTeamDictionarySetLODElement(dictionary, figure->atomics, rpTEAMELEMENTSKINNED, 0, 0);
