@@ -13,6 +13,9 @@ namespace {
 uint32_t gCurGuid = 0;
 uint32_t gCurModule = 0;
 WorldMbrDisplacedFn gDisplaced = nullptr;
+// A member whose record names an identifier the registry cannot hold: built, but reachable from
+// nowhere, so the record walk hands it back to its module once the record's loader returns.
+VkeObjHdrRec_* gUnregistered = nullptr;
 }  // namespace
 
 // ===================== Module operations
@@ -58,7 +61,11 @@ VkeObjHdrRec_* VkiWorldMbrGet(uint32_t guid) {
 // An occupied slot is overwritten: the member already there stays allocated and keeps its
 // references (bad data only), which debug builds point out.
 void VkiWorldMbrSet(VkeObjHdrRec_* hdr) {
-  if (hdr == nullptr || hdr->guidObj >= WORLD_MBR_QTY) return;
+  if (hdr == nullptr) return;
+  if (hdr->guidObj >= WORLD_MBR_QTY) {
+    gUnregistered = hdr;
+    return;
+  }
   uint32_t guid = hdr->guidObj;
   VkeObjHdrRec_* old = worldObj.worldMbrArr[guid];
   if (old != nullptr && old != hdr) {
@@ -71,6 +78,12 @@ void VkiWorldMbrSet(VkeObjHdrRec_* hdr) {
   hdr->refCount = 1;
   hdr->memGroupId = worldObj.memGroupId;
   if (worldObj.lastMbrGuid < guid) worldObj.lastMbrGuid = guid;
+}
+
+VkeObjHdrRec_* WorldMbrUnregisteredSwap(VkeObjHdrRec_* hdr) {
+  VkeObjHdrRec_* was = gUnregistered;
+  gUnregistered = hdr;
+  return was;
 }
 
 WorldMbrDisplacedFn WorldMbrDisplacedHookSet(WorldMbrDisplacedFn fn) {

@@ -6,6 +6,7 @@
 
 #include "Base/BeReader.h"
 #include "Base/Log.h"
+#include "Source/Event/Event.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/Qt/Qt.h"
@@ -115,6 +116,17 @@ bool WorldLoadRefList(RwStream* stream, uint32_t size, uint32_t* consumed, World
   return true;
 }
 
+// What destroying a member undoes, less the scripts and the registry slot it never had.
+void WorldMbrUnregisteredFree(VkeObjHdrRec_* hdr, uint32_t recordModule) {
+  uint32_t module = hdr->module < VKE_MODULE_ID_QTY ? hdr->module : recordModule;
+  if (hdr->eventArr != nullptr) VkiEventMbrArrDestroy(hdr);
+  VkeRefRec_* refArr = hdr->refArr;
+  int32_t refQty = hdr->refQty;
+  if (VkiTransformGet(hdr) != nullptr) VkiWorldDbMbrDel(hdr);
+  if (worldObj.worldMbrIoCbArr[module].unloadCb != nullptr) worldObj.worldMbrIoCbArr[module].unloadCb(hdr);
+  WorldMbrRefArrRelease(refArr, refQty);
+}
+
 // The callback reads on from the stream position; a count beyond the bytes left fails the load.
 bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t* consumed,
                        WorldLoadList_* list) {
@@ -126,11 +138,21 @@ bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t
   worldObj.worldMbrIoCbRefGuidQty = list->qty;
   uint32_t savedLeft = gIoBytesLeft;
   gIoBytesLeft = size - *consumed;
+  VkeObjHdrRec_* savedUnregistered = WorldMbrUnregisteredSwap(nullptr);
   uint32_t result = worldObj.worldMbrIoCbArr[module].loadCb(stream);
+  VkeObjHdrRec_* unregistered = WorldMbrUnregisteredSwap(savedUnregistered);
   gIoBytesLeft = savedLeft;
   worldObj.worldMbrIoCbRefGuidArr = savedArr;
   worldObj.worldMbrIoCbRefGuidQty = savedQty;
   if (result == 0) return Fail("its record of module %u did not load", module);
+  if (unregistered != nullptr) {
+    uint32_t guid = unregistered->guidObj;
+    WorldMbrUnregisteredFree(unregistered, module);
+    VkLog(VK_LOG_ERROR,
+          "world: a record of module %u names member %x, above the registry's 0x7fff: dropped\n", module,
+          guid);
+    return Fail("its record of module %u names member %x, above the registry's 0x7fff", module, guid);
+  }
   if (result > size - *consumed) return Fail("its record of module %u runs past the end of its file", module);
   *consumed += result;
   if (VkeShellShutdownCheck()) {

@@ -56,6 +56,9 @@ void WorldMbrRolling();
 // leaves it), so a fuzz target can free what it would otherwise report as leaked.
 using WorldMbrDisplacedFn = void (*)(VkeObjHdrRec_* displaced);
 WorldMbrDisplacedFn WorldMbrDisplacedHookSet(WorldMbrDisplacedFn fn);
+// The member a registration turned away since the last swap (its identifier is 0x8000 or above),
+// or null; the walk of a record's load saves and restores it around nested loads.
+VkeObjHdrRec_* WorldMbrUnregisteredSwap(VkeObjHdrRec_* hdr);
 // Test hook: the rolling-collection index (the next refresh examines index + 1).
 void WorldMbrRollingIndexSet(uint32_t index);
 

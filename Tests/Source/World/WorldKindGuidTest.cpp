@@ -9,6 +9,8 @@
 
 #include "Base/Log.h"
 #include "Source/Area/Area.h"
+#include "Source/Camera/Camera.h"
+#include "Source/Data/Data.h"
 #include "Source/Layout/Layout.h"
 #include "Source/NodeNet/NodeNet.h"
 #include "Source/Pvs/Pvs.h"
@@ -19,6 +21,8 @@
 #include "Source/Transform/Transform.h"
 #include "Tests/Support/MemberBytes.h"
 #include "Tools/MbrWriter/MbrArea.h"
+#include "Tools/MbrWriter/MbrCamera.h"
+#include "Tools/MbrWriter/MbrCore.h"
 #include "Tools/MbrWriter/MbrLayout.h"
 #include "Tools/MbrWriter/MbrNodeNet.h"
 #include "Tools/MbrWriter/MbrPvs.h"
@@ -109,6 +113,54 @@ TEST(WorldKindGuid, RecordsNamingAnIdentifierOutsideTheRegistryAreRefused) {
     EXPECT_EQ(VkiWorldMbrGet(0x123)->module, c.bytes(0x123)[4]) << c.kind << ": the header's main module";
     VkiWorldMbrUnload(0x123);
     EXPECT_EQ(VkiWorldMbrGet(0x123), nullptr) << c.kind;
+  }
+  VkLogSinkSet(VK_LOG_ERROR, saved);
+  VkiWorldMbrDestroyAll();
+  VkiWorldModuleQuit();
+  ShellScreenDestroy();
+  ShellQuitRw();
+}
+
+// Kinds with no check of their own: the record walk hands the member it could not register back
+// to its module (the leak check sees it if not) and fails the load naming the identifier.
+MbrData Data(uint32_t guid) {
+  MbrMember m(VKE_MODULE_ID_DATA);
+  MbrDataRecord(m, guid, -1, 1, 2, {7, 8});
+  return m.Bytes();
+}
+
+MbrData Camera(uint32_t guid) {
+  MbrCameraIo io;
+  io.guid = guid;
+  MbrMember m(VKE_MODULE_ID_CAMERA);
+  MbrCameraRecord(m, io);
+  return m.Bytes();
+}
+
+TEST(WorldKindGuid, TheWalkHandsBackAMemberTheRegistryTurnedAway) {
+  VkeShellClear();
+  VkeShellPlatformIdSet(4);
+  VkeShellModeSet(SHELL_MODE_RUN);
+  ASSERT_EQ(ShellBootRw(), 1);
+  VkiWorldModuleBoot();
+  VkiTransformModuleBoot();
+  VkiDataModuleBoot();
+  VkiCameraModuleBoot();
+  const VkLogSink saved = VkLogSinkSet(VK_LOG_ERROR, Keep);
+  struct Case {
+    const char* kind;
+    std::function<MbrData(uint32_t)> bytes;
+  } cases[] = {{"data", Data}, {"camera", Camera}};
+  for (const Case& c : cases) {
+    gLog.clear();
+    EXPECT_EQ(MemberBytesLoad(0x123, c.bytes(0x8123)), 0u) << c.kind;
+    EXPECT_NE(gLog.find("names member 8123, above the registry's 0x7fff"), std::string::npos)
+        << c.kind << ": " << gLog;
+    EXPECT_EQ(VkiWorldMbrGet(0x123), nullptr) << c.kind;
+    VkeShellModeSet(SHELL_MODE_RUN);
+    EXPECT_NE(MemberBytesLoad(0x123, c.bytes(0x123)), 0u) << c.kind;
+    ASSERT_NE(VkiWorldMbrGet(0x123), nullptr) << c.kind;
+    VkiWorldMbrUnload(0x123);
   }
   VkLogSinkSet(VK_LOG_ERROR, saved);
   VkiWorldMbrDestroyAll();
