@@ -1,16 +1,23 @@
 // Team player members (module 49): placed members with element slots and a rig, loading and
-// unloading.
+// unloading, their part of their team's initialisation, evolve and the bone getters.
 #include "Source/TeamPlyr/TeamPlyr.h"
 
 #include "Base/Log.h"
+#include "Platform/Rw/RwTypes.h"
+#include "Source/Clock/Clock.h"
 #include "Source/Common/BeStream.h"
 #include "Source/Shell/ShellMem.h"
+#include "Source/Team/Team.h"
+#include "Source/TeamDict/TeamDict.h"
 #include "Source/TeamPlyr/TeamPlyrLocal.h"
 #include "Source/World/World.h"
 
 namespace {
 
+TeamPlyrObj_* gPendingPtr = nullptr;  // unloaded during a render, freed at its end
+
 void TeamPlyrFree(TeamPlyrObj_* player) {
+  VkiMotionListFree(&player->motionListPtr);
   VkiShellMemFree(player->elemListPtr);
   VkiShellMemFree(player);
 }
@@ -55,10 +62,26 @@ uint32_t TeamPlyrCreate(RwStream* stream) {
   return TEAMPLYR_IO_SIZE + 4 * elemCount;
 }
 
+void TeamPlyrLeave(TeamPlyrObj_* player) {
+  VkiMotionListFree(&player->motionListPtr);
+  TeamPlyrSysSkeletonsDestroy(player);
+  VkiTransformFrameSet(&player->objHdrRec, nullptr);
+  player->teamPtr = nullptr;
+}
+
+// The kit may be drawing the player's team right now (a level-of-detail script unloading it): its
+// skeletons and frames are then kept until the render ends.
 void TeamPlyrDestroy(VkeObjHdrRec_* hdr) {
   if (hdr == nullptr) return;
   VkiWorldDbMbrDel(hdr);
-  TeamPlyrFree(reinterpret_cast<TeamPlyrObj_*>(hdr));
+  auto* player = reinterpret_cast<TeamPlyrObj_*>(hdr);
+  if (player->teamPtr != nullptr && VkiTeamRenderingChk(player->teamPtr)) {
+    player->pendingNextPtr = gPendingPtr;
+    gPendingPtr = player;
+    return;
+  }
+  if (player->teamPtr != nullptr) TeamPlyrLeave(player);
+  TeamPlyrFree(player);
 }
 
 const VkiWorldMbrIoRec_ kTeamPlyrIo = {TeamPlyrCreate, TeamPlyrDestroy};
@@ -71,13 +94,93 @@ TeamPlyrObj_* TeamPlyrGet(uint32_t guid) {
   return reinterpret_cast<TeamPlyrObj_*>(hdr);
 }
 
+TeamObj_* TeamPlyrTeamGet(uint32_t guid) {
+  const TeamPlyrObj_* player = TeamPlyrGet(guid);
+  return player != nullptr ? player->teamPtr : nullptr;
+}
+
 void VkiTeamPlyrModuleBoot() {
   VkiWorldMbrIoCbSet(VKE_MODULE_ID_TEAMPLYR, &kTeamPlyrIo);
 }
 
 void VkiTeamPlyrModuleQuit() {}
 
+RwMatrix* VkiTeamPlyrHierarchyMatrixGet(VkeObjHdrRec_* hdr, int32_t nodeIndex) {
+  if (hdr == nullptr || hdr->module != VKE_MODULE_ID_TEAMPLYR || VkiWorldMbrGet(hdr->guidObj) != hdr)
+    return nullptr;
+  return TeamPlyrSysBoneMatrix(reinterpret_cast<TeamPlyrObj_*>(hdr), nodeIndex);
+}
+
+bool VkiTeamPlyrChk(uint32_t guid) {
+  return TeamPlyrGet(guid) != nullptr;
+}
+
+uint32_t VkiTeamPlyrElemQtyGet(uint32_t guid) {
+  const TeamPlyrObj_* player = TeamPlyrGet(guid);
+  return player != nullptr ? player->elemCount : 0;
+}
+
+bool VkiTeamPlyrTeamJoin(uint32_t guid, TeamObj_* team, uint32_t slot, bool useDict, bool shadow) {
+  TeamPlyrObj_* player = TeamPlyrGet(guid);
+  if (player == nullptr) return true;
+  // A player already in a team (listed twice, or still in another team) gives up its skeletons
+  // and frames first: the last slot to take it keeps it.
+  if (player->teamPtr != nullptr) TeamPlyrLeave(player);
+  player->playerId = slot;
+  player->teamPtr = team;
+  RpTeamPlayer* kit = TeamPlyrSysKitPlayer(player);
+  RwSphere sphere = {{0.0f, 0.0f, 0.0f}, 0.0f};
+  for (uint32_t j = 0; j < player->elemCount; ++j) {
+    const uint32_t index = useDict && player->elemListPtr[j] != 0
+                               ? VkiTeamDictElemIdGet(player->elemListPtr[j])
+                               : TEAMDICT_NO_ELEMENT;
+    TeamPlyrSysElementSet(kit, j, int32_t(index));
+    RwSphere s;
+    if (index != TEAMDICT_NO_ELEMENT && TeamPlyrSysElemSphere(index, &s) && s.radius > sphere.radius)
+      sphere = s;
+  }
+  return TeamPlyrSysSkeletonsBuild(player, kit, shadow, &sphere);
+}
+
+void VkiTeamPlyrTeamLeave(uint32_t guid, const TeamObj_* team) {
+  TeamPlyrObj_* player = TeamPlyrGet(guid);
+  if (player != nullptr && player->teamPtr == team) TeamPlyrLeave(player);
+}
+
+void VkiTeamPlyrPendingFlush() {
+  while (TeamPlyrObj_* player = gPendingPtr) {
+    gPendingPtr = player->pendingNextPtr;
+    TeamPlyrLeave(player);
+    TeamPlyrFree(player);
+  }
+}
+
 void VkeTeamPlyrRigSet(uint32_t guidPlayer, uint32_t guidRig) {
   TeamPlyrObj_* player = TeamPlyrGet(guidPlayer);
   if (player != nullptr) player->rigGuid = guidRig;
+}
+
+// An event script may unload the player inside the motion evolve: it is looked up again before
+// the blend.
+void VkeTeamPlyrEvolve(uint32_t guid) {
+  TeamPlyrObj_* player = TeamPlyrGet(guid);
+  if (player == nullptr) return;
+  VkiClockGameTsObjSet(&player->objHdrRec);
+  VkiTransformSync(&player->objHdrRec);
+  if (VkiMotionListFirst(player->motionListPtr) == nullptr) return;
+  RwV3d dropped;
+  VkiMotionListEvolve(&player->motionListPtr, &player->objHdrRec, 1.0f, &dropped);
+  if (TeamPlyrGet(guid) != player || VkiMotionListFirst(player->motionListPtr) == nullptr) return;
+  if (player->rwBlendingHierarchyPtr == nullptr || player->rwVisibleHierarchyPtr == nullptr) return;
+  VkiMotionListBlend(&player->motionListPtr, player->rwBlendingHierarchyPtr, player->rwVisibleHierarchyPtr,
+                     player->rigGuid);
+}
+
+RwV3d* VkeTeamPlyrBonePosGet(uint32_t guid, int32_t bone) {
+  static RwV3d pos;
+  TeamPlyrObj_* player = TeamPlyrGet(guid);
+  const RwMatrix* m = player != nullptr ? TeamPlyrSysBoneMatrix(player, bone) : nullptr;
+  if (m == nullptr) return nullptr;
+  pos = m->pos;
+  return &pos;
 }

@@ -41,7 +41,8 @@ struct VkeTransformRec_ {
   RwSphere bSphere;                   // kept for the record layout; unused
   VkeWorldDbLinkRec_ worldDbLinkRec;  // the member's link in one quadtree cell
   int32_t guidParentId;               // reference index of the parent; 0 or out of the list: none
-  int32_t parentBoneId;               // 0: the parent's frame; else a node of the parent actor's hierarchy
+  int32_t parentBoneId;               // 0: the parent's frame; else a node of the parent actor's or
+                                      // team player's hierarchy
 };
 
 // How every placed member's object starts (actor, area, camera, light, particle emitter, 3-D

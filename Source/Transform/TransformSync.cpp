@@ -12,6 +12,7 @@
 #include <cmath>
 
 #include "Source/Quat/Quat.h"
+#include "Source/TeamPlyr/TeamPlyr.h"
 #include "Source/Transform/TransformLocal.h"
 #include "Source/V3d/V3d.h"
 #include "Source/World/World.h"
@@ -100,7 +101,7 @@ bool TransformObjHasParentChk(const VkeObjHdrRec_* hdr) {
   return tf != nullptr && VkiWorldMbrRefGuidGet(hdr, tf->guidParentId) != VKE_GUID_NONE;
 }
 
-// A bone counts only on a loaded actor that has it; otherwise the parent's frame matrix is P.
+// A bone counts only on a loaded actor or team player that has it; otherwise the parent's frame matrix is P.
 VkeObjHdrRec_* TransformParentUsableGet(VkeObjHdrRec_* hdr, RwMatrix* p) {
   VkeTransformRec_* tf = VkiTransformGet(hdr);
   if (tf == nullptr) return nullptr;
@@ -111,6 +112,8 @@ VkeObjHdrRec_* TransformParentUsableGet(VkeObjHdrRec_* hdr, RwMatrix* p) {
   const RwMatrix* bone = nullptr;
   if (tf->parentBoneId != 0 && parent->module == VKE_MODULE_ID_ACTOR)
     bone = TransformOut().actorHierarchyMatrixGet(parent, tf->parentBoneId);
+  else if (tf->parentBoneId != 0 && parent->module == VKE_MODULE_ID_TEAMPLYR)
+    bone = VkiTeamPlyrHierarchyMatrixGet(parent, tf->parentBoneId);
   *p = bone != nullptr ? *bone : *ptf->rwMatrixPtr;
   return parent;
 }

@@ -5,7 +5,8 @@
 namespace {
 
 // A level: {"level": 0-6, "type": 1 (follows "node") or 2 (skinned), "clump": fixture or
-// description}; the clump's first atomic and its geometry become the level.
+// description, "geometry": optional index}; the clump's first atomic and its geometry (or the
+// clump's geometry of that index, a level of detail of a many-level atomic) become the level.
 MbrTeamLevel TeamLevel(const json& l, uint32_t* level) {
   MbrTeamLevel out;
   *level = l.at("level").get<uint32_t>();
@@ -15,7 +16,10 @@ MbrTeamLevel TeamLevel(const json& l, uint32_t* level) {
   MbrRwClump c = MkdiscClumpDescription(l.at("clump"));
   if (c.atomics.empty()) throw MkdiscError("a team element level needs an atomic: " + l.dump());
   out.atomic = c.atomics[0];
-  out.geometry = c.geometries.at(size_t(out.atomic.geometry));
+  const size_t geometry = l.value("geometry", size_t(out.atomic.geometry));
+  if (geometry >= c.geometries.size())
+    throw MkdiscError("a team element level names a missing geometry: " + l.dump());
+  out.geometry = c.geometries[geometry];
   out.atomic.matfx = true;
   out.atomic.lodLevels.clear();  // a lone atomic has no geometry list for its levels to name
   if (out.type == 1) out.atomic.teamNode = l.at("node").get<int32_t>();
