@@ -4,11 +4,9 @@
 // following each head bone.
 #include <string>
 
-#include "Platform/Rw/RwStream.h"
 #include "Source/Model/Model.h"
 #include "Source/World/WorldLocal.h"
 #include "Tests/Source/Team/TeamTestFixture.h"
-#include "Tools/SampleArt/SampleArt.h"
 
 namespace {
 
@@ -43,17 +41,6 @@ class TeamGoldenTest : public CameraFixture {
     RpTeamHostLogClear();
     CameraFixture::TearDown();
   }
-  // The sample figure's motions on its rig, written by the member writer.
-  static uint32_t MotionLoad(uint32_t guid, const char* name) {
-    MbrMember m(VKE_MODULE_ID_MOTION);
-    m.RefList({kFigRig});
-    MbrMotionIo io;
-    io.guid = guid;
-    io.rigId = 0;
-    io.rigNodeId = 1;
-    MbrMotionRecord(m, io, SampleArtMotion(name));
-    return MemberBytesLoad(guid, m.Bytes());
-  }
   VkiModelCloneRec_* field_ = nullptr;
 };
 
@@ -66,9 +53,8 @@ TEST_F(TeamGoldenTest, FivePlayersReceding) {
   for (uint32_t guid : {kSun, kAmb, kPitch, kSquad}) VkeWorldMbrLoad(guid);
   for (uint32_t guid : kPlayers) VkeWorldMbrLoad(guid);
   ASSERT_NE(TeamGet(kSquad), nullptr);
-  ASSERT_NE(MotionLoad(kIdle, "idle"), 0u);
-  ASSERT_NE(MotionLoad(kRun, "run"), 0u);
-  ASSERT_NE(MotionLoad(kStrike, "strike"), 0u);
+  for (uint32_t guid : {kIdle, kRun, kStrike}) VkeWorldMbrLoad(guid);
+  ASSERT_NE(VkeMotionDurationGet(kRun), 0.0f);
   // Levels by slot: the near two 0, the middle two 1, the far one 2.
   lua_State* L = VkiScriptStateGet();
   const std::string lod =
