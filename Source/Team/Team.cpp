@@ -98,7 +98,19 @@ void TeamInitialize(TeamObj_* team) {
     VkLog(VK_LOG_ERROR, "team %04x: initialised while it is being drawn, nothing done\n", guid);
     return;
   }
-  if (team->rwTeamPtr != nullptr) TeamUnInitialize(team);
+  if (team->rwTeamPtr != nullptr) {
+    // Initialising again rebuilds the team with the players in its slots now.
+    const size_t bytes = team->teamSize * sizeof(uint32_t);
+    auto* slots = static_cast<uint32_t*>(VkiShellMemCalloc(team->teamSize > 0 ? team->teamSize : 1, 4));
+    if (slots == nullptr) {
+      VkLog(VK_LOG_ERROR, "team %04x: no memory to initialise it again\n", guid);
+      return;
+    }
+    if (bytes > 0) std::memcpy(slots, team->playerGuidListPtr, bytes);
+    TeamUnInitialize(team);
+    if (bytes > 0) std::memcpy(team->playerGuidListPtr, slots, bytes);
+    VkiShellMemFree(slots);
+  }
   if (team->teamSize > 0) {
     team->joinedGuidListPtr = static_cast<uint32_t*>(VkiShellMemCalloc(team->teamSize, sizeof(uint32_t)));
     if (team->joinedGuidListPtr == nullptr) {

@@ -4,7 +4,8 @@
 //
 // Choices where a team's life is open:
 // - Initialising an initialised team uninitialises it first, so nothing of the first kit team,
-//   its shadow frames or the players' skeletons is left behind.
+//   its shadow frames or the players' skeletons is left behind; the slots are kept, so the team is
+//   rebuilt with the players in them (an uninitialisation asked for by a script empties them).
 // - Unloading an initialised team uninitialises it first: its players lose their skeletons, frames
 //   and team link, the kit team goes.
 // - A team unloaded or uninitialised by a level-of-detail script while the kit draws it is torn

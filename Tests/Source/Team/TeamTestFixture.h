@@ -67,6 +67,7 @@ class TeamFixture : public CameraFixture {
     VkiTeamElemModuleBoot();
     VkiTeamModuleBoot();
     VkiTeamPlyrModuleBoot();
+    VkiWorldModuleRegister();
     VkiTeamModuleRegister();
     VkiTeamPlyrModuleRegister();
     VkiTeamDictModuleRegister();
@@ -103,6 +104,8 @@ class TeamFixture : public CameraFixture {
     Lua("lodN = 0; lodCalls = {}; lodLevel = 3; "
         "function f0e50(p) lodN = lodN + 1; lodCalls[lodN] = p; return lodLevel end");
     ASSERT_NE(CameraLoad(ScreenCamera(kCam, 0)), 0u);
+    VkeCameraClipNearSet(kCam, 0.5f);
+    VkeCameraClipFarSet(kCam, 1000);
   }
   void TearDown() override {
     RpTeamHostLogEnable(FALSE);

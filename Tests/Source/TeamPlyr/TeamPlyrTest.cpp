@@ -108,7 +108,7 @@ TEST_F(TeamPlyrTest, AMemberParentedToABoneFollowsIt) {
   ASSERT_NE(TeamLoad(), 0u);
   VkeTeamInitialize(kTeam);
   VkeTeamPlyrMotionStart(kP0, kMotionB);
-  VkeTeamPlyrMotionTimeSet(kP0, kMotionB, 2.0f);
+  VkeTeamPlyrMotionTimeSet(kP0, kMotionB, 1.0f);
   VkeTeamPlyrEvolve(kP0);
   MbrLightIo light;
   light.guid = kDirLight;
@@ -123,7 +123,7 @@ TEST_F(TeamPlyrTest, AMemberParentedToABoneFollowsIt) {
   VkeTransformPosPsSet(kDirLight, &onTheBone);
   const RwV3d* pos = VkeTransformPosWsGet(kDirLight);
   ASSERT_NE(pos, nullptr);
-  EXPECT_NEAR(pos->y, 1.5f, 1e-4f);
+  EXPECT_NEAR(pos->y, 0.75f, 1e-4f);
   EXPECT_NEAR(pos->z, 10.0f, 1e-4f);
 }
 
@@ -160,8 +160,8 @@ TEST_F(TeamPlyrTest, PlayerTexturesNeedAnElementInAnExistingSlot) {
   VkeTeamPlyrMapSet(kP0, 0, kHomeMap, kAwayMap);
   VkeTeamPlyrMapSet(kP0, 0, kHomeMap, 0);
   EXPECT_EQ(Log("RpTeamMaterialSetPlayerTexture"),
-            (std::vector<std::string>{"RpTeamMaterialSetPlayerTexture #1 0 m1 1",
-                                      "RpTeamMaterialSetPlayerTexture #1 0 m1 0"}));
+            (std::vector<std::string>{"RpTeamMaterialSetPlayerTexture #1 p0 m1 t1",
+                                      "RpTeamMaterialSetPlayerTexture #1 p0 m1 0"}));
 }
 
 TEST_F(TeamPlyrTest, AMissingRigLeavesThatPlayerOutAndInitialisationGoesOn) {
