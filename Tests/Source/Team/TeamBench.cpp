@@ -117,8 +117,17 @@ class TeamBenchScene : public TeamFixture {
         VkeTeamPlyrEvolve(guid);
       }
     }
+    // Every player and its shadow is drawn, or the figures measure nothing.
+    RpTeamHostLogClear();
+    VkeCameraRenderBegin(kCam);
+    VkeTeamRender(kTeamA);
+    VkeTeamRender(kTeamB);
+    VkeCameraRenderEnd(kCam);
+    const std::vector<std::string> drawn = Log("draw");
     RpTeamHostLogEnable(FALSE);
-    return true;
+    if (drawn.size() != 2 * kPlayersPerTeam) return false;
+    return std::all_of(drawn.begin(), drawn.end(),
+                       [](const std::string& l) { return l.find(" shadow") != std::string::npos; });
   }
   void Down() { TearDown(); }
 };
