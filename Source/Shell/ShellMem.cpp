@@ -22,10 +22,6 @@ ShellMemPoolHdrRec& Pool() {
   return *shellMemPoolHdrPtr;
 }
 
-ShellMemOfs BlockEnd(const ShellMemBlockHdrRec* blk) {
-  return ShellMemOfsOf(blk) + blk->size;
-}
-
 // Header plus request rounded up to the alignment, in 64 bits so requests near 2^32 cannot
 // wrap to a tiny block.
 uint64_t ShellMemNeed(uint32_t bytes) {
@@ -35,40 +31,34 @@ uint64_t ShellMemNeed(uint32_t bytes) {
 
 // ===================== Allocation
 
-// Link next after prev on the free list (prev 0: at the head), both ways.
+// Point prev's link (prev 0: the list head) at next.
 void ShellMemFreeLinkSet(ShellMemOfs prev, ShellMemOfs next) {
   if (prev == 0) {
     Pool().freeListPtr = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
-  if (next != 0) ShellMemIndexFreePrevSet(next, prev);
-}
-
-// Link the free block at ofs, whose next link is already set, in after prev.
-void ShellMemFreeLinkIn(ShellMemOfs prev, ShellMemOfs ofs) {
-  ShellMemFreeLinkSet(prev, ofs);
-  ShellMemOfs next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
-  if (next != 0) ShellMemIndexFreePrevSet(next, ofs);
 }
 
 // Take need bytes from the front of a free block; a remainder of 32 bytes or more stays free in
 // the block's place on the list, anything less goes along with the block.
 void ShellMemCarve(ShellMemBlockHdrRec* blk, uint32_t need) {
-  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreePrev(ofs);
+  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreeBelow(ofs);
   ShellMemUnpoison(ofs, need);
-  if (blk->size >= need + SHELL_MEM_SPLIT_MIN) {
+  uint32_t size = blk->size;
+  ShellMemOfs next = blk->nextBlockHdrPtr;
+  if (size >= need + SHELL_MEM_SPLIT_MIN) {
     ShellMemUnpoison(ofs + need, SHELL_MEM_HDR_SIZE);
     ShellMemBlockHdrRec* rest = ShellMemBlockAt(ofs + need);
-    rest->nextBlockHdrPtr = blk->nextBlockHdrPtr;
-    rest->size = blk->size - need;
-    ShellMemIndexFreeMove(ofs, blk->size, ofs + need, rest->size);
+    rest->nextBlockHdrPtr = next;
+    rest->size = size - need;
+    ShellMemIndexFreeMove(ofs, size, ofs + need, size - need);
     blk->size = need;
-    ShellMemFreeLinkIn(prev, ofs + need);
+    ShellMemFreeLinkSet(prev, ofs + need);
   } else {
-    ShellMemUnpoison(ofs, blk->size);
-    ShellMemIndexFreeClear(ofs, blk->size);
-    ShellMemFreeLinkSet(prev, blk->nextBlockHdrPtr);
+    ShellMemUnpoison(ofs, size);
+    ShellMemIndexFreeClear(ofs, size);
+    ShellMemFreeLinkSet(prev, next);
   }
 }
 
@@ -84,40 +74,40 @@ void ShellMemLowWarn(uint64_t need) {
 // A released block whose lower neighbour is free grows that neighbour (and the upper one, when
 // free too, joins it); the neighbour keeps its place on the list.
 void ShellMemFreeIntoLower(ShellMemBlockHdrRec* low, uint32_t size, ShellMemBlockHdrRec* up) {
-  uint32_t lowSize = low->size;
-  low->size += size;
+  uint32_t lowSize = low->size, grown = lowSize + size;
   if (up != nullptr) {
     ShellMemIndexFreeClear(ShellMemOfsOf(up), up->size);
-    low->size += up->size;
-    ShellMemFreeLinkSet(ShellMemOfsOf(low), up->nextBlockHdrPtr);
+    grown += up->size;
+    low->nextBlockHdrPtr = up->nextBlockHdrPtr;
   }
-  ShellMemIndexFreeMove(ShellMemOfsOf(low), lowSize, ShellMemOfsOf(low), low->size);
+  low->size = grown;
+  ShellMemIndexFreeMove(ShellMemOfsOf(low), lowSize, ShellMemOfsOf(low), grown);
 }
 
 // Put a released block back on the address-ordered free list, merging with a free block that
-// ends at it and with one that starts right after it. The index finds both neighbours and, when
-// neither is free, the nearest free block below, which is the predecessor on the list.
+// ends at it and with one that starts right after it. The nearest free block below is both the
+// predecessor on the list and the only candidate for the lower merge, so one header serves both.
 void ShellMemFreeInsert(ShellMemBlockHdrRec* blk) {
-  ShellMemOfs ofs = ShellMemOfsOf(blk), upper = BlockEnd(blk);
+  ShellMemOfs ofs = ShellMemOfsOf(blk);
   uint32_t size = blk->size;
-  ShellMemBlockHdrRec* low = ShellMemBlockAt(ShellMemIndexFreeEndingAt(ofs));
+  ShellMemOfs upper = ofs + size, prev = ShellMemIndexFreeBelow(ofs);
+  ShellMemBlockHdrRec* low = ShellMemBlockAt(prev);
   ShellMemBlockHdrRec* up = ShellMemIndexFreeIs(upper) ? ShellMemBlockAt(upper) : nullptr;
-  if (low != nullptr) {
+  bool lowMerge = low != nullptr && prev + low->size == ofs;
+  if (lowMerge) {
     ShellMemFreeIntoLower(low, size, up);
   } else if (up != nullptr) {  // takes the upper neighbour's place on the list
-    ShellMemOfs prev = ShellMemIndexFreePrev(upper);
+    uint32_t upSize = up->size;
     blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
-    ShellMemIndexFreeMove(upper, up->size, ofs, size + up->size);
-    blk->size += up->size;
-    ShellMemFreeLinkIn(prev, ofs);
+    blk->size = size + upSize;
+    ShellMemIndexFreeMove(upper, upSize, ofs, size + upSize);
+    ShellMemFreeLinkSet(prev, ofs);
   } else {
-    ShellMemOfs prev = ShellMemIndexFreeBelow(ofs);
-    blk->nextBlockHdrPtr = prev != 0 ? ShellMemBlockAt(prev)->nextBlockHdrPtr : Pool().freeListPtr;
+    blk->nextBlockHdrPtr = low != nullptr ? low->nextBlockHdrPtr : Pool().freeListPtr;
     ShellMemIndexFreeSet(ofs, size);
-    ShellMemFreeLinkIn(prev, ofs);
+    ShellMemFreeLinkSet(prev, ofs);
   }
   // The body closes, and so does every header the merges turned into body.
-  bool lowMerge = low != nullptr;
   ShellMemPoison(lowMerge ? ofs : ofs + SHELL_MEM_HDR_SIZE, lowMerge ? size : size - SHELL_MEM_HDR_SIZE);
   if (up != nullptr) ShellMemPoison(upper, SHELL_MEM_HDR_SIZE);
 }
@@ -156,7 +146,6 @@ void ShellMemBoot() {
   Pool().heapSize = first->size;
   ShellMemIndexReset();
   ShellMemIndexFreeSet(SHELL_MEM_FIRST_BLOCK_OFS, first->size);
-  ShellMemIndexFreePrevSet(SHELL_MEM_FIRST_BLOCK_OFS, 0);
 }
 
 void ShellMemPoison([[maybe_unused]] ShellMemOfs ofs, [[maybe_unused]] uint32_t len) {

@@ -1,9 +1,9 @@
 // The engine heap's host-side indexes: their storage, reset and the count the check compares.
 #include "Source/Shell/ShellMemIndex.h"
 
-ShellMemBits_ shellMemLiveBits;
+ShellMemMarks_ shellMemLiveBits;
 ShellMemBits_ shellMemFreeBits;
-ShellMemGranuleRec_ shellMemGranules[SHELL_MEM_GRANULE_QTY + 1];
+ShellMemOfs shellMemLivePrev[SHELL_MEM_GRANULE_QTY];
 ShellMemClasses_ shellMemClasses;
 ShellMemBits_ shellMemClassStarts[SHELL_MEM_CLASS_QTY];
 uint64_t shellMemBySize[SHELL_MEM_LARGE_MAX];
@@ -57,10 +57,10 @@ bool ShellMemClassesAgree(uint32_t freeQty) {
   }
   uint32_t small = 0;
   for (uint32_t c = 0; c < SHELL_MEM_CLASS_QTY; ++c) {
-    bool listed = (shellMemClasses.nonEmpty[c / 64] >> (c % 64) & 1) != 0;
+    bool listed = (shellMemClasses.nonEmpty >> c & 1) != 0;
     uint32_t held = 0;
     if (!ShellMemBitsExact(shellMemClassStarts[c], held) || held != qty[c]) return false;
-    if (qty[c] != shellMemClasses.qty[c] || listed != (qty[c] != 0)) return false;
+    if (listed != (qty[c] != 0)) return false;
     small += qty[c];
   }
   return large == shellMemBySizeQty && small + large == freeQty;
@@ -79,7 +79,9 @@ void ShellMemIndexReset() {
 
 uint32_t ShellMemIndexCount(bool live) {
   uint32_t n = 0;
-  for (uint64_t word : (live ? shellMemLiveBits : shellMemFreeBits).l0) n += std::popcount(word);
+  for (uint32_t w = 0; w < ShellMemBits_::kWordQty; ++w) {
+    n += std::popcount(live ? shellMemLiveBits.l0[w] : shellMemFreeBits.l0[w]);
+  }
   if (live) return n;
   for (uint32_t i = 0; i < shellMemBySizeQty; ++i) {
     auto ofs = static_cast<ShellMemOfs>(shellMemBySize[i]);

@@ -36,18 +36,23 @@ struct ShellMemBits_ {
 
   bool Get(uint32_t g) const { return (l0[g / 64] >> (g % 64)) & 1; }
 
-  // Both written without branches: whether a word was or becomes empty is a coin toss under
-  // random release, and a missed guess costs more than the two summary words, which stay hot.
+  // Setting the summary bits again costs less than asking whether they are set.
   void Set(uint32_t g) {
     l0[g / 64] |= uint64_t{1} << (g % 64);
     l1[g / 4096] |= uint64_t{1} << (g / 64 % 64);
     l2[g / 262144] |= uint64_t{1} << (g / 4096 % 64);
   }
 
-  void Clear(uint32_t g) {
+  // Without branches, and so is the answer: whether a word becomes empty is a coin toss under
+  // random release, and a missed guess costs more than the summary words, which stay hot.
+  // Returns whether the set is left empty.
+  bool Clear(uint32_t g) {
     uint64_t w0 = l0[g / 64] &= ~(uint64_t{1} << (g % 64));
     uint64_t w1 = l1[g / 4096] &= ~(uint64_t{w0 == 0} << (g / 64 % 64));
     l2[g / 262144] &= ~(uint64_t{w1 == 0} << (g / 4096 % 64));
+    uint64_t any = 0;
+    for (uint64_t word : l2) any |= word;
+    return any == 0;
   }
 
   // The lowest set index, or -1.
@@ -61,12 +66,23 @@ struct ShellMemBits_ {
     return -1;
   }
 
-  // The highest set index below granule g, or -1: this word, else the nearest non-empty word
-  // below on each level up, then down again.
+  // The highest set index below granule g, or -1. Within the 64 words of g's summary word the
+  // answer is picked without a branch (g's own word, else the nearest non-empty one below): that
+  // is where it nearly always lies, and which of the two holds it is anyone's guess.
   int64_t Below(uint32_t g) const {
-    int b = ShellMemWordHighest(l0[g / 64], g % 64);
-    if (b >= 0) return int64_t{g / 64} * 64 + b;
     uint32_t w0 = g / 64;
+    uint64_t own = l0[w0] & ((uint64_t{1} << (g % 64)) - 1);
+    uint64_t sum = l1[w0 / 64] & ((uint64_t{1} << (w0 % 64)) - 1);
+    uint32_t near = w0 / 64 * 64 + 63 - static_cast<uint32_t>(std::countl_zero(sum | 1));
+    uint32_t w = own != 0 ? w0 : near;
+    uint64_t word = own != 0 ? own : l0[near];
+    if ((own | sum) == 0) [[unlikely]] return BelowWord(w0);
+    return int64_t{w} * 64 + 63 - std::countl_zero(word | 1);
+  }
+
+  // The highest set index in a word below w0, or -1: the nearest non-empty word below on each
+  // level up, then down again.
+  int64_t BelowWord(uint32_t w0) const {
     int64_t w1 = ShellMemWordHighest(l1[w0 / 64], w0 % 64);
     if (w1 >= 0) {
       w1 += w0 / 64 * 64;
@@ -87,18 +103,23 @@ struct ShellMemBits_ {
   }
 };
 
-extern ShellMemBits_ shellMemLiveBits;
+// One bit per granule and nothing more, for a set that is only ever asked about single granules.
+struct ShellMemMarks_ {
+  uint64_t l0[ShellMemBits_::kWordQty];
+
+  bool Get(uint32_t g) const { return (l0[g / 64] >> (g % 64)) & 1; }
+  void Set(uint32_t g) { l0[g / 64] |= uint64_t{1} << (g % 64); }
+  void Clear(uint32_t g) { l0[g / 64] &= ~(uint64_t{1} << (g % 64)); }
+};
+
+// Live block starts: a release checks its pointer against them.
+extern ShellMemMarks_ shellMemLiveBits;
 extern ShellMemBits_ shellMemFreeBits;
 
-// What the host keeps per granule, in one record so that a block's back link and the end mark of
-// the free block below it share a cache line: a release reads both.
-struct ShellMemGranuleRec_ {
-  // A block is live or free, never both, so one back link serves the list it is on: its
-  // bucket's list while live, the free list while free; 0 at the head.
-  ShellMemOfs prev;
-  ShellMemOfs freeEnd;  // at a free block's end: its start
-};
-extern ShellMemGranuleRec_ shellMemGranules[SHELL_MEM_GRANULE_QTY + 1];
+// Per granule, a live block's back link on its bucket's list (0 at the head). Only the bucket
+// lists need one: the free list is in address order, so a free block's predecessor is the nearest
+// free start below it, which the free bit set gives without a record to keep up.
+extern ShellMemOfs shellMemLivePrev[SHELL_MEM_GRANULE_QTY];
 
 // ===================== Free blocks by size
 
@@ -113,12 +134,12 @@ constexpr uint32_t SHELL_MEM_CLASS_QTY = 64;
 constexpr uint32_t SHELL_MEM_SMALL_LIMIT = SHELL_MEM_CLASS_QTY * SHELL_MEM_ALIGN;
 constexpr uint32_t SHELL_MEM_LARGE_MAX = SHELL_MEM_WINDOW_SIZE / SHELL_MEM_SMALL_LIMIT + 1;
 
+// A bit per class with free blocks: one word, so the first class that can serve a request is one
+// count of trailing zeros away.
+static_assert(SHELL_MEM_CLASS_QTY == 64);
 struct ShellMemClasses_ {
-  uint32_t qty[SHELL_MEM_CLASS_QTY];            // free blocks of each size
-  uint64_t nonEmpty[SHELL_MEM_CLASS_QTY / 64];  // a bit per class with blocks
-  uint64_t nonEmptySum;                         // a bit per non-zero word of nonEmpty
+  uint64_t nonEmpty;
 };
-static_assert(SHELL_MEM_CLASS_QTY / 64 <= 64);
 
 extern ShellMemClasses_ shellMemClasses;
 // Per class, the starts of its free blocks. Only the words a heap touches are ever paged in.
@@ -138,34 +159,21 @@ inline bool ShellMemSmallIs(uint32_t size) {
 }
 
 inline void ShellMemClassAdd(ShellMemOfs ofs, uint32_t size) {
-  ShellMemClasses_& k = shellMemClasses;
   uint32_t c = size / SHELL_MEM_ALIGN;
   shellMemClassStarts[c].Set(ShellMemGranule(ofs));
-  if (k.qty[c]++ == 0) {
-    k.nonEmpty[c / 64] |= ShellMemBit(c);
-    k.nonEmptySum |= ShellMemBit(c / 64);
-  }
+  shellMemClasses.nonEmpty |= ShellMemBit(c);
 }
 
 inline void ShellMemClassRemove(ShellMemOfs ofs, uint32_t size) {
-  ShellMemClasses_& k = shellMemClasses;
   uint32_t c = size / SHELL_MEM_ALIGN;
-  shellMemClassStarts[c].Clear(ShellMemGranule(ofs));
-  if (--k.qty[c] != 0) return;
-  k.nonEmpty[c / 64] &= ~ShellMemBit(c);
-  if (k.nonEmpty[c / 64] == 0) k.nonEmptySum &= ~ShellMemBit(c / 64);
+  uint64_t emptied = shellMemClassStarts[c].Clear(ShellMemGranule(ofs));
+  shellMemClasses.nonEmpty &= ~(emptied << c);
 }
 
 // The smallest class at or above c with free blocks, or SHELL_MEM_CLASS_QTY.
 inline uint32_t ShellMemClassFrom(uint32_t c) {
-  const ShellMemClasses_& k = shellMemClasses;
-  uint32_t w = c / 64;
-  uint64_t word = k.nonEmpty[w] & (~uint64_t{0} << (c % 64));
-  if (word != 0) return w * 64 + static_cast<uint32_t>(std::countr_zero(word));
-  uint64_t sum = w + 1 < 64 ? k.nonEmptySum & (~uint64_t{0} << (w + 1)) : 0;
-  if (sum == 0) return SHELL_MEM_CLASS_QTY;
-  w = static_cast<uint32_t>(std::countr_zero(sum));
-  return w * 64 + static_cast<uint32_t>(std::countr_zero(k.nonEmpty[w]));
+  uint64_t word = shellMemClasses.nonEmpty & (~uint64_t{0} << c);
+  return word == 0 ? SHELL_MEM_CLASS_QTY : static_cast<uint32_t>(std::countr_zero(word));
 }
 
 // The lowest free block of class c, or 0 when it has none.
@@ -245,7 +253,6 @@ inline void ShellMemBySizeRemove(ShellMemOfs ofs, uint32_t size) {
 
 inline void ShellMemIndexFreeSet(ShellMemOfs ofs, uint32_t size) {
   shellMemFreeBits.Set(ShellMemGranule(ofs));
-  shellMemGranules[ShellMemGranule(ofs + size)].freeEnd = ofs;
   ShellMemBySizeAdd(ofs, size);
 }
 
@@ -255,9 +262,8 @@ inline void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size) {
 }
 
 // A free block that changes start or size (carved, merged) keeps its place on the index.
-inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs newOfs,
+[[gnu::always_inline]] inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs newOfs,
                                   uint32_t newSize) {
-  shellMemGranules[ShellMemGranule(newOfs + newSize)].freeEnd = newOfs;
   if (!ShellMemSmallIs(oldSize) && !ShellMemSmallIs(newSize)) {
     if (newOfs != oldOfs) {
       shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
@@ -287,25 +293,14 @@ inline bool ShellMemIndexFreeIs(ShellMemOfs ofs) {
   return ofs < SHELL_MEM_WINDOW_SIZE && shellMemFreeBits.Get(ShellMemGranule(ofs));
 }
 
-// The free block that ends exactly at ofs, or 0. An end mark outlives its block, so it counts
-// only while it names a free block that still ends there.
-inline ShellMemOfs ShellMemIndexFreeEndingAt(ShellMemOfs ofs) {
-  ShellMemOfs start = shellMemGranules[ShellMemGranule(ofs)].freeEnd;
-  bool current = start != 0 && start < ofs && ShellMemIndexFreeIs(start);
-  return current && start + ShellMemBlockAt(start)->size == ofs ? start : 0;
-}
-
-// A free block's predecessor on the free list (0 at the head).
-inline ShellMemOfs ShellMemIndexFreePrev(ShellMemOfs ofs) {
-  return shellMemGranules[ShellMemGranule(ofs)].prev;
-}
-
-inline void ShellMemIndexFreePrevSet(ShellMemOfs ofs, ShellMemOfs prev) {
-  shellMemGranules[ShellMemGranule(ofs)].prev = prev;
-}
-
-// The start of the nearest free block below ofs, or 0.
+// The start of the nearest free block below ofs (which may be the window end), or 0: a free
+// block's predecessor on the free list, or where a released one links in.
 inline ShellMemOfs ShellMemIndexFreeBelow(ShellMemOfs ofs) {
+  if (ofs >= SHELL_MEM_WINDOW_SIZE) {
+    int64_t g = shellMemFreeBits.Below(SHELL_MEM_GRANULE_QTY - 1);
+    g = shellMemFreeBits.Get(SHELL_MEM_GRANULE_QTY - 1) ? SHELL_MEM_GRANULE_QTY - 1 : g;
+    return g < 0 ? 0 : static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN);
+  }
   int64_t g = shellMemFreeBits.Below(ShellMemGranule(ofs));
   return g < 0 ? 0 : static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN);
 }
@@ -320,15 +315,15 @@ inline ShellMemOfs& ShellMemBucketHead(ShellMemOfs ofs) {
 inline void ShellMemIndexLivePush(ShellMemBlockHdrRec* blk) {
   ShellMemOfs ofs = ShellMemOfsOf(blk), &head = ShellMemBucketHead(ofs);
   blk->nextBlockHdrPtr = head;
-  if (head != 0) shellMemGranules[ShellMemGranule(head)].prev = ofs;
-  shellMemGranules[ShellMemGranule(ofs)].prev = 0;
+  if (head != 0) shellMemLivePrev[ShellMemGranule(head)] = ofs;
+  shellMemLivePrev[ShellMemGranule(ofs)] = 0;
   head = ofs;
   shellMemLiveBits.Set(ShellMemGranule(ofs));
 }
 
 // A live block's predecessor on its bucket's list (0 at the head).
 inline ShellMemOfs ShellMemIndexLivePrev(ShellMemOfs ofs) {
-  return shellMemGranules[ShellMemGranule(ofs)].prev;
+  return shellMemLivePrev[ShellMemGranule(ofs)];
 }
 
 inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
@@ -338,14 +333,14 @@ inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
 // Unlink a live block from its bucket's list; false when ofs is not a live block.
 inline bool ShellMemIndexLiveUnlink(ShellMemOfs ofs) {
   if (!ShellMemIndexLiveIs(ofs)) return false;
-  ShellMemOfs prev = shellMemGranules[ShellMemGranule(ofs)].prev,
+  ShellMemOfs prev = shellMemLivePrev[ShellMemGranule(ofs)],
               next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
   if (prev == 0) {
     ShellMemBucketHead(ofs) = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
-  if (next != 0) shellMemGranules[ShellMemGranule(next)].prev = prev;
+  if (next != 0) shellMemLivePrev[ShellMemGranule(next)] = prev;
   shellMemLiveBits.Clear(ShellMemGranule(ofs));
   return true;
 }
