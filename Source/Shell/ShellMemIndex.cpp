@@ -5,21 +5,13 @@ ShellMemMarks_ shellMemLiveBits;
 ShellMemBits_ shellMemFreeBits;
 ShellMemOfs shellMemLivePrev[SHELL_MEM_GRANULE_QTY];
 ShellMemClasses_ shellMemClasses;
-ShellMemBits_ shellMemClassStarts[SHELL_MEM_CLASS_QTY];
+ShellMemClassRegions_ shellMemClassRegions[SHELL_MEM_CLASS_QTY];
+uint8_t shellMemFreeClass[SHELL_MEM_GRANULE_QTY];
 uint64_t shellMemBySize[SHELL_MEM_LARGE_MAX];
 uint32_t shellMemBySizeQty = 0;
 uint32_t shellMemFitAt = 0;
 
 namespace {
-
-// Only the marked words are cleared: a boot costs what the last heap marked, not the whole table.
-void ShellMemBitsReset(ShellMemBits_& bits) {
-  for (uint32_t w1 = 0; w1 < ShellMemBits_::kQty[1]; ++w1) {
-    for (uint64_t sum = bits.l1[w1]; sum != 0; sum &= sum - 1) bits.l0[w1 * 64 + std::countr_zero(sum)] = 0;
-  }
-  std::memset(bits.l1, 0, sizeof bits.l1);
-  std::memset(bits.l2, 0, sizeof bits.l2);
-}
 
 // Each summary bit is set exactly when the word it stands for is non-zero; returns how many
 // granules the set holds.
@@ -36,32 +28,32 @@ bool ShellMemBitsExact(const ShellMemBits_& bits, uint32_t& qty) {
   return true;
 }
 
-// Every free block is counted in its class and set in its class's starts, or listed once among
-// the large; no class holds a start that is not one of its blocks.
+// Every free block carries its class at its start, and each class marks exactly the regions that
+// hold its blocks, with exact summaries, and is listed exactly when it has blocks; the large ones
+// are all on the sorted array.
 bool ShellMemClassesAgree(uint32_t freeQty) {
-  static uint32_t qty[SHELL_MEM_CLASS_QTY];
-  std::memset(qty, 0, sizeof qty);
-  uint32_t large = 0;
+  static ShellMemClassRegions_ want[SHELL_MEM_CLASS_QTY];
+  std::memset(want, 0, sizeof want);
+  uint32_t large = 0, small = 0;
   for (uint32_t w = 0; w < ShellMemBits_::kWordQty; ++w) {
     for (uint64_t bits = shellMemFreeBits.l0[w]; bits != 0; bits &= bits - 1) {
       uint32_t g = w * 64 + static_cast<uint32_t>(std::countr_zero(bits));
       uint32_t size = ShellMemBlockAt(static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN))->size;
-      if (!ShellMemSmallIs(size)) {
+      uint32_t c = ShellMemSmallIs(size) ? size / SHELL_MEM_ALIGN : SHELL_MEM_CLASS_LARGE;
+      if (shellMemFreeClass[g] != c) return false;
+      if (c == SHELL_MEM_CLASS_LARGE) {
         ++large;
         continue;
       }
-      uint32_t c = size / SHELL_MEM_ALIGN;
-      if (!shellMemClassStarts[c].Get(g)) return false;
-      ++qty[c];
+      ++small;
+      want[c].l0[w / 64] |= ShellMemBit(w);
+      want[c].l1[w / 4096] |= ShellMemBit(w / 64);
     }
   }
-  uint32_t small = 0;
   for (uint32_t c = 0; c < SHELL_MEM_CLASS_QTY; ++c) {
-    bool listed = (shellMemClasses.nonEmpty >> c & 1) != 0;
-    uint32_t held = 0;
-    if (!ShellMemBitsExact(shellMemClassStarts[c], held) || held != qty[c]) return false;
-    if (listed != (qty[c] != 0)) return false;
-    small += qty[c];
+    bool listed = (shellMemClasses.nonEmpty >> c & 1) != 0, held = false;
+    for (uint64_t word : want[c].l1) held = held || word != 0;
+    if (std::memcmp(&want[c], &shellMemClassRegions[c], sizeof want[c]) != 0 || listed != held) return false;
   }
   return large == shellMemBySizeQty && small + large == freeQty;
 }
@@ -74,7 +66,7 @@ void ShellMemIndexReset() {
   shellMemBySizeQty = 0;
   shellMemFitAt = 0;
   std::memset(&shellMemClasses, 0, sizeof shellMemClasses);
-  for (ShellMemBits_& bits : shellMemClassStarts) ShellMemBitsReset(bits);
+  std::memset(shellMemClassRegions, 0, sizeof shellMemClassRegions);
 }
 
 uint32_t ShellMemIndexCount(bool live) {
@@ -83,6 +75,8 @@ uint32_t ShellMemIndexCount(bool live) {
     n += std::popcount(live ? shellMemLiveBits.l0[w] : shellMemFreeBits.l0[w]);
   }
   if (live) return n;
+  uint32_t held = 0;
+  if (!ShellMemBitsExact(shellMemFreeBits, held) || held != n) return UINT32_MAX;
   for (uint32_t i = 0; i < shellMemBySizeQty; ++i) {
     auto ofs = static_cast<ShellMemOfs>(shellMemBySize[i]);
     bool ordered =

@@ -43,16 +43,12 @@ struct ShellMemBits_ {
     l2[g / 262144] |= uint64_t{1} << (g / 4096 % 64);
   }
 
-  // Without branches, and so is the answer: whether a word becomes empty is a coin toss under
-  // random release, and a missed guess costs more than the summary words, which stay hot.
-  // Returns whether the set is left empty.
-  bool Clear(uint32_t g) {
+  // Without branches: whether a word becomes empty is a coin toss under random release, and a
+  // missed guess costs more than the summary words, which stay hot.
+  void Clear(uint32_t g) {
     uint64_t w0 = l0[g / 64] &= ~(uint64_t{1} << (g % 64));
     uint64_t w1 = l1[g / 4096] &= ~(uint64_t{w0 == 0} << (g / 64 % 64));
     l2[g / 262144] &= ~(uint64_t{w1 == 0} << (g / 4096 % 64));
-    uint64_t any = 0;
-    for (uint64_t word : l2) any |= word;
-    return any == 0;
   }
 
   // The lowest set index, or -1.
@@ -124,15 +120,25 @@ extern ShellMemOfs shellMemLivePrev[SHELL_MEM_GRANULE_QTY];
 // ===================== Free blocks by size
 
 // Free blocks under 1 KB, the small records most members are made of, are kept by exact size, a
-// class per 16 bytes (every block size is a multiple of 16), each class with its own granule bit
-// set: taking and giving back one costs a few word operations however many there are, and the
-// lowest block of a size is the class's first set bit. The larger ones, far fewer, stay in an
-// array sorted by size then start. The smallest fitting block is then the lowest one of the first
-// non-empty class at or above the request, or the first large one that fits: the rule a walk of
-// the sizes would apply.
+// class per 16 bytes (every block size is a multiple of 16). Per class, one bit marks each 1 KB
+// region (one word of the free bit set) that starts at least one free block of that size, and a
+// byte per granule names the class of the free block starting there: the lowest block of a size
+// is then the first of its region's few free starts that carries the class, and taking or giving
+// back one touches a few words that stay in the nearest cache, however many blocks there are. The
+// larger blocks, far fewer, stay in an array sorted by size then start. The smallest fitting block
+// is the lowest one of the first non-empty class at or above the request, or the first large one
+// that fits: the rule a walk of the sizes would apply.
 constexpr uint32_t SHELL_MEM_CLASS_QTY = 64;
 constexpr uint32_t SHELL_MEM_SMALL_LIMIT = SHELL_MEM_CLASS_QTY * SHELL_MEM_ALIGN;
 constexpr uint32_t SHELL_MEM_LARGE_MAX = SHELL_MEM_WINDOW_SIZE / SHELL_MEM_SMALL_LIMIT + 1;
+constexpr uint32_t SHELL_MEM_REGION_QTY = ShellMemBits_::kWordQty;  // 1 KB each
+constexpr uint8_t SHELL_MEM_CLASS_LARGE = 0;  // no small block is this size: blocks hold a header
+
+// The regions holding free blocks of one class, with a summary bit per non-empty word.
+struct ShellMemClassRegions_ {
+  static constexpr uint32_t kQty[2] = {SHELL_MEM_REGION_QTY / 64, (SHELL_MEM_REGION_QTY / 64 + 63) / 64};
+  uint64_t l0[kQty[0]], l1[kQty[1]];
+};
 
 // A bit per class with free blocks: one word, so the first class that can serve a request is one
 // count of trailing zeros away.
@@ -142,8 +148,9 @@ struct ShellMemClasses_ {
 };
 
 extern ShellMemClasses_ shellMemClasses;
-// Per class, the starts of its free blocks. Only the words a heap touches are ever paged in.
-extern ShellMemBits_ shellMemClassStarts[SHELL_MEM_CLASS_QTY];
+extern ShellMemClassRegions_ shellMemClassRegions[SHELL_MEM_CLASS_QTY];
+// At each free block's start, its class (SHELL_MEM_CLASS_LARGE for large ones); stale elsewhere.
+extern uint8_t shellMemFreeClass[SHELL_MEM_GRANULE_QTY];
 extern uint64_t shellMemBySize[SHELL_MEM_LARGE_MAX];  // large blocks: size << 32 | offset, ascending
 extern uint32_t shellMemBySizeQty;
 // Where the large index last found or placed a key: the carve after a best fit, and the run of
@@ -159,15 +166,32 @@ inline bool ShellMemSmallIs(uint32_t size) {
 }
 
 inline void ShellMemClassAdd(ShellMemOfs ofs, uint32_t size) {
-  uint32_t c = size / SHELL_MEM_ALIGN;
-  shellMemClassStarts[c].Set(ShellMemGranule(ofs));
+  uint32_t c = size / SHELL_MEM_ALIGN, g = ShellMemGranule(ofs), r = g / 64;
+  ShellMemClassRegions_& k = shellMemClassRegions[c];
+  shellMemFreeClass[g] = static_cast<uint8_t>(c);
+  k.l0[r / 64] |= ShellMemBit(r);
+  k.l1[r / 4096] |= ShellMemBit(r / 64);
   shellMemClasses.nonEmpty |= ShellMemBit(c);
 }
 
+// Whether a free block other than granule g in g's region is of class c.
+inline bool ShellMemClassElsewhere(uint32_t g, uint32_t c) {
+  uint32_t r = g / 64;
+  for (uint64_t m = shellMemFreeBits.l0[r] & ~ShellMemBit(g); m != 0; m &= m - 1) {
+    if (shellMemFreeClass[r * 64 + static_cast<uint32_t>(std::countr_zero(m))] == c) return true;
+  }
+  return false;
+}
+
 inline void ShellMemClassRemove(ShellMemOfs ofs, uint32_t size) {
-  uint32_t c = size / SHELL_MEM_ALIGN;
-  uint64_t emptied = shellMemClassStarts[c].Clear(ShellMemGranule(ofs));
-  shellMemClasses.nonEmpty &= ~(emptied << c);
+  uint32_t c = size / SHELL_MEM_ALIGN, g = ShellMemGranule(ofs), r = g / 64;
+  if (ShellMemClassElsewhere(g, c)) return;
+  ShellMemClassRegions_& k = shellMemClassRegions[c];
+  if ((k.l0[r / 64] &= ~ShellMemBit(r)) != 0) return;
+  k.l1[r / 4096] &= ~ShellMemBit(r / 64);
+  uint64_t any = 0;
+  for (uint64_t word : k.l1) any |= word;
+  shellMemClasses.nonEmpty &= ~(uint64_t{any == 0} << c);
 }
 
 // The smallest class at or above c with free blocks, or SHELL_MEM_CLASS_QTY.
@@ -176,10 +200,21 @@ inline uint32_t ShellMemClassFrom(uint32_t c) {
   return word == 0 ? SHELL_MEM_CLASS_QTY : static_cast<uint32_t>(std::countr_zero(word));
 }
 
-// The lowest free block of class c, or 0 when it has none.
+// The lowest free block of class c, which has one: its lowest region, then the first free start
+// there that carries the class.
 inline ShellMemOfs ShellMemClassLowest(uint32_t c) {
-  int64_t g = shellMemClassStarts[c].Lowest();
-  return g < 0 ? 0 : static_cast<ShellMemOfs>(g * SHELL_MEM_ALIGN);
+  const ShellMemClassRegions_& k = shellMemClassRegions[c];
+  uint32_t w1 = 0;
+  while (k.l1[w1] == 0) ++w1;
+  uint32_t w0 = w1 * 64 + static_cast<uint32_t>(std::countr_zero(k.l1[w1]));
+  uint32_t r = w0 * 64 + static_cast<uint32_t>(std::countr_zero(k.l0[w0]));
+  uint64_t m = shellMemFreeBits.l0[r];
+  uint32_t g = r * 64 + static_cast<uint32_t>(std::countr_zero(m));
+  while (shellMemFreeClass[g] != c) {
+    m &= m - 1;
+    g = r * 64 + static_cast<uint32_t>(std::countr_zero(m));
+  }
+  return g * SHELL_MEM_ALIGN;
 }
 
 // ===================== Large free blocks by size
@@ -237,6 +272,7 @@ inline void ShellMemBySizeAdd(ShellMemOfs ofs, uint32_t size) {
   if (ShellMemSmallIs(size)) {
     ShellMemClassAdd(ofs, size);
   } else {
+    shellMemFreeClass[ShellMemGranule(ofs)] = SHELL_MEM_CLASS_LARGE;
     ShellMemSizeInsert(ShellMemSizeKey(ofs, size));
   }
 }
@@ -268,6 +304,7 @@ inline void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size) {
     if (newOfs != oldOfs) {
       shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
       shellMemFreeBits.Set(ShellMemGranule(newOfs));
+      shellMemFreeClass[ShellMemGranule(newOfs)] = SHELL_MEM_CLASS_LARGE;
     }
     ShellMemSizeRekey(ShellMemSizeKey(oldOfs, oldSize), ShellMemSizeKey(newOfs, newSize));
     return;
