@@ -19,6 +19,14 @@ inline uint32_t ShellMemGranule(ShellMemOfs ofs) {
   return ofs / SHELL_MEM_ALIGN;
 }
 
+// Lowest and highest set bit of a word known to be non-zero: no fix-up for an empty word.
+inline uint32_t ShellMemLowBit(uint64_t word) {
+  return static_cast<uint32_t>(__builtin_ctzll(word));
+}
+inline uint32_t ShellMemHighBit(uint64_t word) {
+  return 63 - static_cast<uint32_t>(__builtin_clzll(word));
+}
+
 // Highest set bit of word below bit `below` (64 = the whole word), or -1.
 inline int ShellMemWordHighest(uint64_t word, uint32_t below) {
   if (below < 64) word &= (uint64_t{1} << below) - 1;
@@ -51,17 +59,6 @@ struct ShellMemBits_ {
     l2[g / 262144] &= ~(uint64_t{w1 == 0} << (g / 4096 % 64));
   }
 
-  // The lowest set index, or -1.
-  int64_t Lowest() const {
-    for (uint32_t w2 = 0; w2 < kQty[2]; ++w2) {
-      if (l2[w2] == 0) continue;
-      uint32_t w1 = w2 * 64 + static_cast<uint32_t>(std::countr_zero(l2[w2]));
-      uint32_t w0 = w1 * 64 + static_cast<uint32_t>(std::countr_zero(l1[w1]));
-      return int64_t{w0} * 64 + std::countr_zero(l0[w0]);
-    }
-    return -1;
-  }
-
   // The highest set index below granule g, or -1. Within the 64 words of g's summary word the
   // answer is picked without a branch (g's own word, else the nearest non-empty one below): that
   // is where it nearly always lies, and which of the two holds it is anyone's guess.
@@ -69,11 +66,12 @@ struct ShellMemBits_ {
     uint32_t w0 = g / 64;
     uint64_t own = l0[w0] & ((uint64_t{1} << (g % 64)) - 1);
     uint64_t sum = l1[w0 / 64] & ((uint64_t{1} << (w0 % 64)) - 1);
-    uint32_t near = w0 / 64 * 64 + 63 - static_cast<uint32_t>(std::countl_zero(sum | 1));
+    uint32_t near = w0 / 64 * 64 + ShellMemHighBit(sum | 1);
     uint32_t w = own != 0 ? w0 : near;
     uint64_t word = own != 0 ? own : l0[near];
-    if ((own | sum) == 0) [[unlikely]] return BelowWord(w0);
-    return int64_t{w} * 64 + 63 - std::countl_zero(word | 1);
+    if ((own | sum) == 0) [[unlikely]]
+      return BelowWord(w0);
+    return int64_t{w} * 64 + ShellMemHighBit(word | 1);
   }
 
   // The highest set index in a word below w0, or -1: the nearest non-empty word below on each
@@ -178,7 +176,7 @@ inline void ShellMemClassAdd(ShellMemOfs ofs, uint32_t size) {
 inline bool ShellMemClassElsewhere(uint32_t g, uint32_t c) {
   uint32_t r = g / 64;
   for (uint64_t m = shellMemFreeBits.l0[r] & ~ShellMemBit(g); m != 0; m &= m - 1) {
-    if (shellMemFreeClass[r * 64 + static_cast<uint32_t>(std::countr_zero(m))] == c) return true;
+    if (shellMemFreeClass[r * 64 + ShellMemLowBit(m)] == c) return true;
   }
   return false;
 }
@@ -197,7 +195,7 @@ inline void ShellMemClassRemove(ShellMemOfs ofs, uint32_t size) {
 // The smallest class at or above c with free blocks, or SHELL_MEM_CLASS_QTY.
 inline uint32_t ShellMemClassFrom(uint32_t c) {
   uint64_t word = shellMemClasses.nonEmpty & (~uint64_t{0} << c);
-  return word == 0 ? SHELL_MEM_CLASS_QTY : static_cast<uint32_t>(std::countr_zero(word));
+  return word == 0 ? SHELL_MEM_CLASS_QTY : ShellMemLowBit(word);
 }
 
 // The lowest free block of class c, which has one: its lowest region, then the first free start
@@ -206,13 +204,13 @@ inline ShellMemOfs ShellMemClassLowest(uint32_t c) {
   const ShellMemClassRegions_& k = shellMemClassRegions[c];
   uint32_t w1 = 0;
   while (k.l1[w1] == 0) ++w1;
-  uint32_t w0 = w1 * 64 + static_cast<uint32_t>(std::countr_zero(k.l1[w1]));
-  uint32_t r = w0 * 64 + static_cast<uint32_t>(std::countr_zero(k.l0[w0]));
+  uint32_t w0 = w1 * 64 + ShellMemLowBit(k.l1[w1]);
+  uint32_t r = w0 * 64 + ShellMemLowBit(k.l0[w0]);
   uint64_t m = shellMemFreeBits.l0[r];
-  uint32_t g = r * 64 + static_cast<uint32_t>(std::countr_zero(m));
+  uint32_t g = r * 64 + ShellMemLowBit(m);
   while (shellMemFreeClass[g] != c) {
     m &= m - 1;
-    g = r * 64 + static_cast<uint32_t>(std::countr_zero(m));
+    g = r * 64 + ShellMemLowBit(m);
   }
   return g * SHELL_MEM_ALIGN;
 }
@@ -298,8 +296,8 @@ inline void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size) {
 }
 
 // A free block that changes start or size (carved, merged) keeps its place on the index.
-[[gnu::always_inline]] inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs newOfs,
-                                  uint32_t newSize) {
+[[gnu::always_inline]] inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize,
+                                                         ShellMemOfs newOfs, uint32_t newSize) {
   if (!ShellMemSmallIs(oldSize) && !ShellMemSmallIs(newSize)) {
     if (newOfs != oldOfs) {
       shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
@@ -370,8 +368,7 @@ inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
 // Unlink a live block from its bucket's list; false when ofs is not a live block.
 inline bool ShellMemIndexLiveUnlink(ShellMemOfs ofs) {
   if (!ShellMemIndexLiveIs(ofs)) return false;
-  ShellMemOfs prev = shellMemLivePrev[ShellMemGranule(ofs)],
-              next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
+  ShellMemOfs prev = shellMemLivePrev[ShellMemGranule(ofs)], next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
   if (prev == 0) {
     ShellMemBucketHead(ofs) = next;
   } else {
