@@ -14,8 +14,11 @@ constexpr RwInt32 kBand = 8;             // rows taken at a time
 constexpr RwInt32 kMinRows = 4 * kBand;  // smaller triangles are not worth the hand-over
 constexpr int64_t kMinPixels = 128 * 128;
 
-// One job at a time: the caller publishes it by bumping the generation, the workers and the caller
-// take bands until none are left, and the caller waits for every worker to sign off.
+// One job at a time: the caller publishes it by opening the gate and bumping the generation, and
+// takes bands itself. A worker joins only while the gate is open, counting itself in; once the
+// caller has no bands left it closes the gate and waits only for the workers still inside. A
+// worker the host has not scheduled in time (a busy machine) is not waited for: it finds the gate
+// closed, or joins a later job, and never touches a job that has ended.
 class Pool {
  public:
   ~Pool() { Resize(1); }
@@ -35,15 +38,19 @@ class Pool {
   void Run(RwRzRowFn fn, const void* job, RwInt32 first, RwInt32 last) {
     fn_ = fn, job_ = job, last_ = last;
     next_.store(first, std::memory_order_relaxed);
-    busy_.store(threads_ - 1, std::memory_order_relaxed);
+    gate_.store(kOpen, std::memory_order_release);
     generation_.fetch_add(1, std::memory_order_release);
     generation_.notify_all();
     Take();
-    for (RwInt32 b = busy_.load(std::memory_order_acquire); b != 0; b = busy_.load(std::memory_order_acquire))
-      busy_.wait(b, std::memory_order_acquire);
+    gate_.fetch_and(~kOpen, std::memory_order_acq_rel);
+    for (uint32_t inside = gate_.load(std::memory_order_acquire); inside != 0;
+         inside = gate_.load(std::memory_order_acquire))
+      gate_.wait(inside, std::memory_order_acquire);
   }
 
  private:
+  static constexpr uint32_t kOpen = 0x80000000u;
+
   void Take() {
     for (;;) {
       RwInt32 row = next_.fetch_add(kBand, std::memory_order_relaxed);
@@ -53,13 +60,24 @@ class Pool {
     }
   }
 
+  bool Enter() {
+    uint32_t g = gate_.load(std::memory_order_relaxed);
+    while ((g & kOpen) != 0) {
+      if (gate_.compare_exchange_weak(g, g + 1, std::memory_order_acquire, std::memory_order_relaxed))
+        return true;
+    }
+    return false;
+  }
+
   void Work(uint32_t seen) {
     for (;;) {
       generation_.wait(seen, std::memory_order_acquire);
       seen = generation_.load(std::memory_order_acquire);
       if (stop_.load(std::memory_order_acquire)) return;
+      if (!Enter()) continue;
       Take();
-      if (busy_.fetch_sub(1, std::memory_order_acq_rel) == 1) busy_.notify_one();
+      // The last one out of a closed gate wakes the caller.
+      if (gate_.fetch_sub(1, std::memory_order_release) == 1) gate_.notify_one();
     }
   }
 
@@ -75,7 +93,8 @@ class Pool {
   RwInt32 threads_ = 1;
   std::vector<std::thread> workers_;
   std::atomic<uint32_t> generation_{0};
-  std::atomic<RwInt32> next_{0}, busy_{0};
+  std::atomic<uint32_t> gate_{0};  // kOpen while the caller takes bands, plus the workers inside
+  std::atomic<RwInt32> next_{0};
   std::atomic<bool> stop_{false};
   RwRzRowFn fn_ = nullptr;
   const void* job_ = nullptr;
