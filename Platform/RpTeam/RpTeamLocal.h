@@ -81,6 +81,9 @@ void RpTeamPlayerTake(RpTeamPlayer* player);
 // The shadow description's frames, taken again when the engine put others there.
 void RpTeamShadowFramesTake(RpTeam* team);
 
+// The shadow mask goes with the last team.
+void RpTeamMaskRelease();
+
 // Call log (RpTeamTeam.h).
 void RpTeamLogCall(const char* name, RpTeam* team, const std::string& args = "");
 bool RpTeamLogOn();

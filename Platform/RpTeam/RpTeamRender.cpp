@@ -224,6 +224,15 @@ RwRaster* MaskBegin(RwCamera* camera, RwRaster* colour) {
   return r;
 }
 
+}  // namespace
+
+void RpTeamMaskRelease() {
+  if (RwRaster* r = RwRasterFromHandle(gMask.raster)) RwRasterDestroy(r);
+  gMask.raster = 0;
+}
+
+namespace {
+
 // Grows the box by the vertices' screen positions; a vertex before the near plane takes it all.
 void MaskBound(const RxObjSpace3DVertex* v, RwInt32 n) {
   Mask& m = gMask;

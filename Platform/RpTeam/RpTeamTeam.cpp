@@ -9,6 +9,7 @@
 namespace {
 
 constexpr RwUInt32 kHint = rwMEMHINTDUR_EVENT | rwID_TEAMDICTIONARY;
+RwInt32 gLiveTeams = 0;
 
 // ===================== Call log
 
@@ -180,6 +181,7 @@ RpTeam* RpTeamCreate(RwUInt32 players, RwUInt32 elementsPerPlayer) {
     p.live.syncLOD = TRUE;
     p.drawn = p.live;
   }
+  ++gLiveTeams;
   LogCall("RpTeamCreate", team, Dec(players) + " " + Dec(elementsPerPlayer));
   return team;
 }
@@ -193,6 +195,7 @@ RwBool RpTeamDestroy(RpTeam* team) {
   RwFree(team->players[0].liveElements);
   RwFree(team->players);
   RwFree(team);
+  if (--gLiveTeams == 0) RpTeamMaskRelease();
   return TRUE;
 }
 

@@ -241,4 +241,55 @@ TEST_F(RpTeamRenderTest, ShadowsUseTheirLevelOrFallBack) {
   }
 }
 
+RwMemoryFunctions gPlain;
+int gAllocations = 0;
+void* CountMalloc(size_t size, RwUInt32 hint) {
+  ++gAllocations;
+  return gPlain.rwmalloc(size, hint);
+}
+void* CountRealloc(void* mem, size_t size, RwUInt32 hint) {
+  ++gAllocations;
+  return gPlain.rwrealloc(mem, size, hint);
+}
+void* CountCalloc(size_t n, size_t size, RwUInt32 hint) {
+  ++gAllocations;
+  return gPlain.rwcalloc(n, size, hint);
+}
+
+// Once its work arrays and the shadow mask exist, a render allocates nothing; the mask goes with
+// the last team.
+TEST_F(RpTeamRenderTest, RenderAllocatesNothingOnceWarmAndTheMaskGoesWithTheLastTeam) {
+  RwInt32 rasters = RwRasterHostLiveCount();
+  Team(2, 1);
+  Element(0, 0, rpTEAMELEMENTNODE, MbrRwCubeGeometry("base"));
+  Place(0, {3, 2, 0});
+  Place(1, {-3, 2, 0});
+  RpTeamShadows shadows = {};
+  shadows.number = 1;
+  shadows.shadowLOD = rpTEAMELEMENTLODSHADOW1;
+  shadows.shadowValues[0] = 0.5f;
+  shadows.shadowFrames[0] = Frame({0, 20, 0});
+  shadows.shadowPlane = Frame({0, 1, 0});
+  RpTeamSetShadows(team_, &shadows);
+  RpTeamPlayerSetShadows(RpTeamGetPlayer(team_, 0), TRUE);
+  RpTeamPlayerSetShadows(RpTeamGetPlayer(team_, 1), TRUE);
+  RpTeamMaterialSetPlayerTexture(team_, 1, Material(0), Texture("own"));
+  ASSERT_NE(Render(), nullptr);
+  gPlain = *RwOsGetMemoryInterface();
+  RwMemoryFunctions* m = RwOsGetMemoryInterface();
+  m->rwmalloc = CountMalloc, m->rwrealloc = CountRealloc, m->rwcalloc = CountCalloc;
+  gAllocations = 0;
+  Begin();
+  RpTeam* drawn = RpTeamRender(team_, 15);
+  End();
+  *RwOsGetMemoryInterface() = gPlain;
+  EXPECT_EQ(drawn, team_);
+  EXPECT_EQ(gAllocations, 0);
+  EXPECT_EQ(RwRasterHostLiveCount(), rasters + 1) << "the mask";
+  RpTeamSetShadows(team_, nullptr);
+  RpTeamDestroy(team_);
+  team_ = nullptr;
+  EXPECT_EQ(RwRasterHostLiveCount(), rasters);
+}
+
 }  // namespace
