@@ -215,8 +215,6 @@ local function draw()
   VkgCameraRenderBegin(CAMERA)
   VkgSkyRender(SKY)
   VkgPvsRender(CAMERA)
-  VkgActorRender(GATES[1])
-  VkgActorRender(GATES[2])
 
   if trail then VkgParticleRender(TRAIL) end
   texts()
