@@ -2,7 +2,8 @@
 // match the menu starts by itself: the slowest frame and the mean of the whole run, and the mean
 // of the match's frames (presents 390 to 480: every evolve and draw of the scene), with the
 // rasterizer's default threads or on one thread (one of them per process:
-// --benchmark_filter=default_threads or one_thread).
+// --benchmark_filter=default_threads or one_thread); and one frame of the match alone
+// (match_default_threads or match_one_thread).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -81,6 +82,41 @@ void SampleDisc(benchmark::State& state, RwInt32 threads) {
   state.counters["match_mean_ms"] = f.matchCount != 0 ? f.match / double(f.matchCount) : 0;
 }
 
+// One frame of the running match (every evolve and draw of the scene, 640 x 480): the game is
+// played untimed into the match the menu starts by itself, then each iteration is one frame loop
+// pass; 150 of them stay inside the 20-second match.
+void MatchFrame(benchmark::State& state, RwInt32 threads) {
+  static bool played = false;
+  if (played) {
+    state.SkipWithError("the sample plays once per process: choose one with --benchmark_filter");
+    for (auto _ : state) {
+    }
+    return;
+  }
+  played = true;
+  RwInt32 before = RwRzThreadsGet();
+  if (threads != 0) RwRzThreadsSet(threads);
+  HostOptions& o = HostOptionsGet();
+  o.discDir = VK_SAMPLE_DISC_DIR;
+  o.headless = true;
+  o.frames = -1;
+  HostExitStatusReset();
+  HostFrameCountReset();
+  VkeShellClear();
+  OSInit();
+  DVDInit();
+  VIInit();
+  VkeShellPlatformIdSet(4);
+  VkeFileSystemPathSet("", "GCN");
+  std::memset(&kivMainRec, 0, sizeof kivMainRec);
+  MainBoot();
+  while (HostFramesPresented() < kMatchFrom) MainFrame();
+  for (auto _ : state) MainFrame();
+  RwRzThreadsSet(before);
+}
+
+BENCHMARK_CAPTURE(MatchFrame, match_default_threads, 0)->Iterations(150)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(MatchFrame, match_one_thread, 1)->Iterations(150)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SampleDisc, default_threads, 0)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(SampleDisc, one_thread, 1)->Iterations(1)->Unit(benchmark::kMillisecond);
 
