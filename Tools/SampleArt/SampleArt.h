@@ -49,6 +49,11 @@ MbrData SampleArtMotion(const std::string& name);
 // (a short thud of falling pitch with a noise burst, 0.15 s). Deterministic: the noise is seeded.
 std::vector<int16_t> SampleArtSound(const std::string& name, uint32_t rate);
 
+// The card's banner (96 x 32) then its icon (32 x 32), each texel two big-endian bytes of the
+// console's 5-5-5 colour (top bit set) or 4-4-4 with 3 bits of alpha: a ball on the field under
+// the title band, and the ball alone.
+std::vector<uint8_t> SampleArtCardIcon();
+
 // The clump of a name mkdisc's manifest gives as a fixture ("sampleField", "sampleBall",
 // "sampleGate", "sampleSky", "sampleFigureHome", "sampleFigureAway", "sampleFigureOfficial"); false
 // for any other name.

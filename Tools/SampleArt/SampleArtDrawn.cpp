@@ -112,6 +112,34 @@ SampleArtImage SampleArtTexture(const std::string& name) {
   throw std::invalid_argument("unknown sample texture " + name);
 }
 
+namespace {
+
+// Opaque colours in the card's 5-5-5 form, the top bit set.
+void Texel555(std::vector<uint8_t>* out, RwRGBA c) {
+  const uint16_t v = uint16_t(0x8000 | ((c.red >> 3) << 10) | ((c.green >> 3) << 5) | (c.blue >> 3));
+  out->push_back(uint8_t(v >> 8));
+  out->push_back(uint8_t(v & 0xFF));
+}
+
+RwRGBA CardTexel(int32_t x, int32_t y, int32_t bx, int32_t by, bool band) {
+  const int32_t dx = x - bx, dy = y - by;
+  if (dx * dx + dy * dy <= 36)
+    return (dx + dy) % 3 == 0 ? RwRGBA{40, 40, 40, 255} : RwRGBA{248, 248, 248, 255};
+  if (band && y < 10) return (x / 4) % 2 == 0 ? RwRGBA{240, 140, 24, 255} : RwRGBA{24, 40, 72, 255};
+  return (x / 8) % 2 == 0 ? RwRGBA{48, 132, 56, 255} : RwRGBA{40, 116, 48, 255};
+}
+
+}  // namespace
+
+std::vector<uint8_t> SampleArtCardIcon() {
+  std::vector<uint8_t> out;
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 96; ++x) Texel555(&out, CardTexel(x, y, 70, 21, true));
+  for (int32_t y = 0; y < 32; ++y)
+    for (int32_t x = 0; x < 32; ++x) Texel555(&out, CardTexel(x, y, 16, 16, false));
+  return out;
+}
+
 std::vector<int16_t> SampleArtSound(const std::string& name, uint32_t rate) {
   if (rate < 8000 || rate > 96000) throw std::invalid_argument("a sample sound's rate is 8000 to 96000");
   std::vector<int16_t> out;

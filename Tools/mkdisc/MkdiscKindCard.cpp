@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tools/MbrWriter/MbrCard.h"
+#include "Tools/SampleArt/SampleArt.h"
 #include "Tools/mkdisc/Mkdisc.h"
 
 namespace {
@@ -29,7 +30,9 @@ void Card(MbrMember& m, const json& r, const MkdiscContext&) {
   if (!MbrCardMainRecord(m, io)) throw MkdiscError("card: at most 8 sub-files, not " + r.at("files").dump());
 }
 
-// "bannerFormat", "iconFormat", "iconSpeed", "data": a binary file beside the manifest.
+// "bannerFormat", "iconFormat", "iconSpeed", "data": a binary file beside the manifest, or "art":
+// "sample", the sample's banner and icon drawn by code (in 5-5-5 / 4-4-4-3 colour; give both
+// formats as 2).
 void CardIcon(MbrMember& m, const json& r, const MkdiscContext& ctx) {
   MbrCardIconIo io;
   io.guid = MkdiscGuid(r.at("guid"), "cardicon");
@@ -42,6 +45,9 @@ void CardIcon(MbrMember& m, const json& r, const MkdiscContext& ctx) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw MkdiscError("cardicon: cannot read " + path);
     io.data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  } else if (r.contains("art")) {
+    if (r["art"] != "sample") throw MkdiscError("cardicon: unknown art " + r["art"].dump());
+    io.data = SampleArtCardIcon();
   }
   if (!MbrCardIconRecord(m, io)) throw MkdiscError("cardicon: the icon data is larger than 65535 bytes");
 }

@@ -226,4 +226,15 @@ TEST(SampleArtMovieTest, TheIntroIsDrawnFrameByFrame) {
   EXPECT_THROW(SampleArtMovie("outro"), std::invalid_argument);
 }
 
+// The card's banner and icon: 96 x 32 then 32 x 32 texels of two bytes, every one opaque 5-5-5.
+TEST(SampleArtCardIconTest, BannerThenIconAllOpaque) {
+  const std::vector<uint8_t> data = SampleArtCardIcon();
+  ASSERT_EQ(data.size(), size_t(96 * 32 + 32 * 32) * 2);
+  for (size_t i = 0; i < data.size(); i += 2) ASSERT_NE(data[i] & 0x80, 0) << i;
+  // The icon's centre is the ball, white: 0x7FFF in 5-5-5 before the top bit.
+  const size_t centre = size_t(96 * 32 + 16 * 32 + 17) * 2;
+  EXPECT_EQ(data[centre], 0xFF);
+  EXPECT_EQ(data[centre + 1], 0xFF);
+}
+
 }  // namespace
