@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/RpMatFX/RpMatFX.h"
 #include "Platform/RpTeam/RpTeam.h"
 #include "Source/Motion/Motion.h"
 #include "Source/Rig/Rig.h"
@@ -26,7 +27,7 @@
 namespace teamtest {
 
 constexpr uint32_t kDict = 0x0E00, kElemBody = 0x0E01, kElemHat = 0x0E02, kElemBig = 0x0E03,
-                   kElemMissing = 0x0EFF;
+                   kElemDual = 0x0E04, kElemMissing = 0x0EFF;
 constexpr uint32_t kRig = 0x0E10, kMotionA = 0x0E20, kMotionB = 0x0E21, kNoMotion = 0x0E2F;
 constexpr uint32_t kP0 = 0x0E30, kP2 = 0x0E32, kP3 = 0x0E33, kTeam = 0x0E40, kLod = 0x0E50;
 constexpr uint32_t kCam = 0x0E80, kDirLight = 0x0E60, kAmbLight = 0x0E61, kHomeMap = 0x0E70,
@@ -75,8 +76,18 @@ class TeamFixture : public CameraFixture {
     RpTeamHostLogClear();
     MapLoad(kHomeMap, "home", {200, 40, 40, 255});
     MapLoad(kAwayMap, "away", {40, 40, 200, 255});
-    // Elements 0 body (skinned, with a shadow level), 1 hat (follows node 2), 2 a big cube.
-    std::vector<MbrTeamElement> e(3);
+    // Elements 0 body (skinned, with a shadow level), 1 hat (follows node 2), 2 a big cube, 3 a
+    // cube whose second material shows "away" with "home" as its dual texture.
+    std::vector<MbrTeamElement> e(4);
+    MbrRwGeometry dual = Cube(0.5f);
+    MbrRwMaterial decal;
+    decal.texture = "away";
+    decal.effects = rpMATFXEFFECTDUAL;
+    decal.dualTexture = "home";
+    dual.materials.push_back(decal);
+    dual.materialEntries.push_back(-1);
+    for (size_t i = dual.triangles.size() / 2; i < dual.triangles.size(); ++i) dual.triangles[i].material = 1;
+    e[3].levels[0] = Level(rpTEAMELEMENTSKINNED, dual);
     e[0].levels[0] = Level(rpTEAMELEMENTSKINNED, Cube(0.5f));
     e[0].levels[5] = Level(rpTEAMELEMENTSKINNED, Cube(0.5f));
     e[1].levels[0] = Level(rpTEAMELEMENTNODE, Cube(0.25f), 2);
@@ -85,7 +96,7 @@ class TeamFixture : public CameraFixture {
     MbrTeamDictIo dio;
     dio.guid = kDict;
     dio.maxElemQty = 4;
-    dio.elemGuids = {kElemBody, kElemHat, kElemBig};
+    dio.elemGuids = {kElemBody, kElemHat, kElemBig, kElemDual};
     MbrTeamDictRecord(d, dio, MbrTeamDictChunk(4, e));
     ASSERT_NE(MemberBytesLoad(kDict, d.Bytes()), 0u);
     VkeTeamDictCurrentSet(kDict);

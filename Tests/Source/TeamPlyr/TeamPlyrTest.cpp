@@ -164,6 +164,22 @@ TEST_F(TeamPlyrTest, PlayerTexturesNeedAnElementInAnExistingSlot) {
                                       "RpTeamMaterialSetPlayerTexture #1 p0 m1 0"}));
 }
 
+// The decal searches only dual-texture materials and compares their second texture.
+TEST_F(TeamPlyrTest, DecalTexturesFindTheDualMaterialBySecondTexture) {
+  ASSERT_NE(TeamLoad(), 0u);
+  VkeTeamInitialize(kTeam);
+  VkeTeamPlyrPartSet(kP2, 0, kElemDual);
+  RpTeamHostLogClear();
+  VkeTeamPlyrMapDecalSet(kP2, 0, kAwayMap, kHomeMap);  // "away" is a base texture only: nothing
+  EXPECT_TRUE(Log("RpTeamMaterial").empty());
+  VkeTeamPlyrMapDecalSet(kP2, 0, kHomeMap, kAwayMap);
+  VkeTeamPlyrMapSet(kP2, 0, kAwayMap, kHomeMap);  // the same material by its base texture
+  const std::vector<std::string> calls = Log("RpTeamMaterial");
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].rfind("RpTeamMaterialSetPlayerDualTexture #1 p2 m1 t", 0), 0u) << calls[0];
+  EXPECT_EQ(calls[1].rfind("RpTeamMaterialSetPlayerTexture #1 p2 m1 t", 0), 0u) << calls[1];
+}
+
 TEST_F(TeamPlyrTest, AMissingRigLeavesThatPlayerOutAndInitialisationGoesOn) {
   ASSERT_NE(PlayerLoad(kP3, {kElemBody}, {0, 0, 10}, 0x0EEE), 0u);
   MbrTeamIo io = TeamIo();
