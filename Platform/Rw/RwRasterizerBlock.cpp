@@ -134,6 +134,25 @@ using V16 = RwUInt16 __attribute__((vector_size(kBlock * 4)));
   }
 }
 
+// out[k] lane j = in[j] lane k.
+[[gnu::always_inline]] inline void Transpose(const VF in[8], VF out[8]) {
+  __m256 t[8], u[8];
+  for (int j = 0; j < 8; j += 2) {
+    t[j] = _mm256_unpacklo_ps(__m256(in[j]), __m256(in[j + 1]));
+    t[j + 1] = _mm256_unpackhi_ps(__m256(in[j]), __m256(in[j + 1]));
+  }
+  for (int j = 0; j < 8; j += 4) {
+    u[j] = _mm256_shuffle_ps(t[j], t[j + 2], 0x44);
+    u[j + 1] = _mm256_shuffle_ps(t[j], t[j + 2], 0xEE);
+    u[j + 2] = _mm256_shuffle_ps(t[j + 1], t[j + 3], 0x44);
+    u[j + 3] = _mm256_shuffle_ps(t[j + 1], t[j + 3], 0xEE);
+  }
+  for (int k = 0; k < 4; ++k) {
+    out[k] = VF(_mm256_permute2f128_ps(u[k], u[k + 4], 0x20));
+    out[k + 4] = VF(_mm256_permute2f128_ps(u[k], u[k + 4], 0x31));
+  }
+}
+
 [[gnu::always_inline]] inline bool AnyLane(VI m) {
   RwInt32 lanes[kBlock];
   std::memcpy(lanes, &m, sizeof lanes);
@@ -207,21 +226,25 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     flat[2] = Splat(RwInt32(s.flat->blue)), flat[3] = Splat(RwInt32(s.flat->alpha));
   }
   const RwInt32 count = s.count;
-  RwRzVertex at = s.at;
+  VF at = {s.at.q, s.at.r, s.at.g, s.at.b, s.at.a, s.at.u, s.at.v, 0.0f};
+  const VF step = {dx.q, dx.r, dx.g, dx.b, dx.a, dx.u, dx.v, 0.0f};
   for (RwInt32 i = 0; i < count; i += kBlock, p += 4 * kBlock) {
     const int n = count - i < kBlock ? int(count - i) : kBlock;
-    const RwRzVertex start = at;
-    // The attributes one add at a time, only those the pixels read (each advances on its own).
-    alignas(32) float q[kBlock], r[kBlock], g[kBlock], b[kBlock], a[kBlock], u[kBlock], v[kBlock];
-    for (int j = 0; j < kBlock; ++j) {
-      q[j] = at.q, r[j] = at.r, g[j] = at.g, b[j] = at.b, a[j] = at.a, u[j] = at.u, v[j] = at.v;
-      if (j < n) {
-        at.q += dx.q;
-        if (shaded) at.r += dx.r, at.g += dx.g, at.b += dx.b, at.a += dx.a;
-        if (kTextured) at.u += dx.u, at.v += dx.v;
+    // The attributes one add at a time, lane by lane in one vector (q, r, g, b, a, u, v), the
+    // pixels' rows then turned into one vector per attribute.
+    const VF start = at;
+    VF rows[kBlock];
+    if (n == kBlock) {
+      for (int j = 0; j < kBlock; ++j) rows[j] = at, at += step;
+    } else {
+      for (int j = 0; j < kBlock; ++j) {
+        rows[j] = at;
+        if (j < n) at += step;
       }
     }
-    VF vq = Load(q), k = Splat(1.0f), vu = Load(u), vv = Load(v);
+    VF col[kBlock];
+    Transpose(rows, col);
+    VF vq = col[0], k = Splat(1.0f), vu = col[5], vv = col[6];
     VI keep = Splat(-1);  // lanes whose values stay linear
     if (divide) {
       keep = vq == Splat(0.0f);
@@ -230,11 +253,14 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     }
     VI c[4];
     if (shaded) {
-      VF f[4] = {Load(r), Load(g), Load(b), Load(a)};
+      const VF* f = col + 1;
       for (int j = 0; j < 4; ++j) c[j] = ByteV(divide ? (keep ? f[j] : f[j] * k) : f[j]);
       // A NaN colour takes the general integer steps (wrapping products): leave the block to them.
       if (AnyLane((c[0] | c[1] | c[2] | c[3]) < 0)) {
-        fallback(ctx, {s.x + i, s.y, n, start, s.dx, s.divide, s.flat});
+        RwRzVertex from = s.at;
+        from.q = start[0], from.r = start[1], from.g = start[2], from.b = start[3], from.a = start[4];
+        from.u = start[5], from.v = start[6];
+        fallback(ctx, {s.x + i, s.y, n, from, s.dx, s.divide, s.flat});
         continue;
       }
     } else {
