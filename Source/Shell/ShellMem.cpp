@@ -71,17 +71,31 @@ void ShellMemLowWarn(uint64_t need) {
 
 // ===================== Release
 
-// A released block whose lower neighbour is free grows that neighbour (and the upper one, when
-// free too, joins it); the neighbour keeps its place on the list.
-void ShellMemFreeIntoLower(ShellMemBlockHdrRec* low, uint32_t size, ShellMemBlockHdrRec* up) {
-  uint32_t lowSize = low->size, grown = lowSize + size;
-  if (up != nullptr) {
-    ShellMemIndexFreeClear(ShellMemOfsOf(up), up->size);
-    grown += up->size;
-    low->nextBlockHdrPtr = up->nextBlockHdrPtr;
+// A released block that touches a free neighbour. One whose lower neighbour is free grows that
+// neighbour (and the upper one, when free too, joins it), which keeps its place on the list; one
+// with only its upper neighbour free takes that neighbour's place. Kept out of line so that the
+// common release, next to no free block, stays short.
+[[gnu::noinline]] void ShellMemFreeMerge(ShellMemBlockHdrRec* blk, ShellMemOfs prev, ShellMemBlockHdrRec* low,
+                                         ShellMemBlockHdrRec* up, bool lowMerge) {
+  ShellMemOfs ofs = ShellMemOfsOf(blk);
+  uint32_t size = blk->size, upSize = up != nullptr ? up->size : 0;
+  if (lowMerge) {
+    uint32_t lowSize = low->size, grown = lowSize + size + upSize;
+    if (up != nullptr) {
+      ShellMemIndexFreeClear(ofs + size, upSize);
+      low->nextBlockHdrPtr = up->nextBlockHdrPtr;
+    }
+    low->size = grown;
+    ShellMemIndexFreeMove(prev, lowSize, prev, grown);
+  } else {
+    blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
+    blk->size = size + upSize;
+    ShellMemIndexFreeMove(ofs + size, upSize, ofs, size + upSize);
+    ShellMemFreeLinkSet(prev, ofs);
   }
-  low->size = grown;
-  ShellMemIndexFreeMove(ShellMemOfsOf(low), lowSize, ShellMemOfsOf(low), grown);
+  // The body closes, and so does every header the merges turned into body.
+  ShellMemPoison(lowMerge ? ofs : ofs + SHELL_MEM_HDR_SIZE, lowMerge ? size : size - SHELL_MEM_HDR_SIZE);
+  if (up != nullptr) ShellMemPoison(ofs + size, SHELL_MEM_HDR_SIZE);
 }
 
 // Put a released block back on the address-ordered free list, merging with a free block that
@@ -94,22 +108,14 @@ void ShellMemFreeInsert(ShellMemBlockHdrRec* blk) {
   ShellMemBlockHdrRec* low = ShellMemBlockAt(prev);
   ShellMemBlockHdrRec* up = ShellMemIndexFreeIs(upper) ? ShellMemBlockAt(upper) : nullptr;
   bool lowMerge = low != nullptr && prev + low->size == ofs;
-  if (lowMerge) {
-    ShellMemFreeIntoLower(low, size, up);
-  } else if (up != nullptr) {  // takes the upper neighbour's place on the list
-    uint32_t upSize = up->size;
-    blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
-    blk->size = size + upSize;
-    ShellMemIndexFreeMove(upper, upSize, ofs, size + upSize);
-    ShellMemFreeLinkSet(prev, ofs);
-  } else {
-    blk->nextBlockHdrPtr = low != nullptr ? low->nextBlockHdrPtr : Pool().freeListPtr;
-    ShellMemIndexFreeSet(ofs, size);
-    ShellMemFreeLinkSet(prev, ofs);
+  if (lowMerge || up != nullptr) {
+    ShellMemFreeMerge(blk, prev, low, up, lowMerge);
+    return;
   }
-  // The body closes, and so does every header the merges turned into body.
-  ShellMemPoison(lowMerge ? ofs : ofs + SHELL_MEM_HDR_SIZE, lowMerge ? size : size - SHELL_MEM_HDR_SIZE);
-  if (up != nullptr) ShellMemPoison(upper, SHELL_MEM_HDR_SIZE);
+  blk->nextBlockHdrPtr = low != nullptr ? low->nextBlockHdrPtr : Pool().freeListPtr;
+  ShellMemIndexFreeSet(ofs, size);
+  ShellMemFreeLinkSet(prev, ofs);
+  ShellMemPoison(ofs + SHELL_MEM_HDR_SIZE, size - SHELL_MEM_HDR_SIZE);
 }
 
 // The header offset a user pointer would have, or 0 when it cannot be one of the heap's blocks.

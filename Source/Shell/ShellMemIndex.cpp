@@ -17,8 +17,7 @@ namespace {
 // granules the set holds.
 bool ShellMemBitsExact(const ShellMemBits_& bits, uint32_t& qty) {
   qty = 0;
-  for (uint32_t w1 = 0; w1 < ShellMemBits_::kQty[1]; ++w1) {
-    if ((bits.l1[w1] != 0) != ((bits.l2[w1 / 64] >> (w1 % 64) & 1) != 0)) return false;
+  for (uint32_t w1 = 0; w1 < ShellMemBits_::kSumQty; ++w1) {
     for (uint32_t b = 0; b < 64; ++b) {
       uint64_t word = bits.l0[w1 * 64 + b];
       if ((word != 0) != ((bits.l1[w1] >> b & 1) != 0)) return false;
@@ -59,6 +58,11 @@ bool ShellMemClassesAgree(uint32_t freeQty) {
 }
 
 }  // namespace
+
+ShellMemOfs ShellMemIndexLargeFit(uint64_t need) {
+  shellMemFitAt = ShellMemSizeLowerBound(need << 32);
+  return shellMemFitAt == shellMemBySizeQty ? 0 : static_cast<ShellMemOfs>(shellMemBySize[shellMemFitAt]);
+}
 
 void ShellMemIndexReset() {
   std::memset(&shellMemLiveBits, 0, sizeof shellMemLiveBits);

@@ -27,36 +27,30 @@ inline uint32_t ShellMemHighBit(uint64_t word) {
   return 63 - static_cast<uint32_t>(__builtin_clzll(word));
 }
 
-// Highest set bit of word below bit `below` (64 = the whole word), or -1.
-inline int ShellMemWordHighest(uint64_t word, uint32_t below) {
-  if (below < 64) word &= (uint64_t{1} << below) - 1;
-  return word == 0 ? -1 : 63 - std::countl_zero(word);
-}
-
 // ===================== Granule bit sets
 
-// One bit per granule, with two summary levels (a bit per non-empty word below) so the nearest
-// set bit below a granule is found in a few word tests.
+// One bit per granule, with a summary bit per non-empty word, so the nearest set bit below a
+// granule is found in a few word tests. The 160 summary words span the window; a search that
+// finds none below in its own summary word walks them, which the free set, dense where
+// releases happen, seldom needs.
 struct ShellMemBits_ {
   static constexpr uint32_t kWordQty = SHELL_MEM_GRANULE_QTY / 64;
-  static constexpr uint32_t kQty[3] = {kWordQty, (kWordQty + 63) / 64, (kWordQty + 4095) / 4096};
-  uint64_t l0[kQty[0]], l1[kQty[1]], l2[kQty[2]];
+  static constexpr uint32_t kSumQty = (kWordQty + 63) / 64;
+  uint64_t l0[kWordQty], l1[kSumQty];
 
   bool Get(uint32_t g) const { return (l0[g / 64] >> (g % 64)) & 1; }
 
-  // Setting the summary bits again costs less than asking whether they are set.
+  // Setting the summary bit again costs less than asking whether it is set.
   void Set(uint32_t g) {
     l0[g / 64] |= uint64_t{1} << (g % 64);
     l1[g / 4096] |= uint64_t{1} << (g / 64 % 64);
-    l2[g / 262144] |= uint64_t{1} << (g / 4096 % 64);
   }
 
-  // Without branches: whether a word becomes empty is a coin toss under random release, and a
-  // missed guess costs more than the summary words, which stay hot.
+  // Without a branch: whether a word becomes empty is a coin toss under random release, and a
+  // missed guess costs more than the summary word, which stays hot.
   void Clear(uint32_t g) {
     uint64_t w0 = l0[g / 64] &= ~(uint64_t{1} << (g % 64));
-    uint64_t w1 = l1[g / 4096] &= ~(uint64_t{w0 == 0} << (g / 64 % 64));
-    l2[g / 262144] &= ~(uint64_t{w1 == 0} << (g / 4096 % 64));
+    l1[g / 4096] &= ~(uint64_t{w0 == 0} << (g / 64 % 64));
   }
 
   // The highest set index below granule g, or -1. Within the 64 words of g's summary word the
@@ -70,30 +64,17 @@ struct ShellMemBits_ {
     uint32_t w = own != 0 ? w0 : near;
     uint64_t word = own != 0 ? own : l0[near];
     if ((own | sum) == 0) [[unlikely]]
-      return BelowWord(w0);
+      return BelowSum(w0 / 64);
     return int64_t{w} * 64 + ShellMemHighBit(word | 1);
   }
 
-  // The highest set index in a word below w0, or -1: the nearest non-empty word below on each
-  // level up, then down again.
-  int64_t BelowWord(uint32_t w0) const {
-    int64_t w1 = ShellMemWordHighest(l1[w0 / 64], w0 % 64);
-    if (w1 >= 0) {
-      w1 += w0 / 64 * 64;
-    } else {
-      uint32_t i1 = w0 / 64;
-      int64_t w2 = ShellMemWordHighest(l2[i1 / 64], i1 % 64);
-      if (w2 >= 0) {
-        w2 += i1 / 64 * 64;
-      } else {
-        for (w2 = int64_t{i1 / 64} - 1; w2 >= 0 && l2[w2] == 0; --w2) {
-        }
-        if (w2 < 0) return -1;
-        w2 = w2 * 64 + ShellMemWordHighest(l2[w2], 64);
-      }
-      w1 = w2 * 64 + ShellMemWordHighest(l1[w2], 64);
-    }
-    return w1 * 64 + ShellMemWordHighest(l0[w1], 64);
+  // The highest set index under a summary word below s, or -1.
+  int64_t BelowSum(uint32_t s) const {
+    int64_t i = int64_t{s} - 1;
+    while (i >= 0 && l1[i] == 0) --i;
+    if (i < 0) return -1;
+    uint32_t w = static_cast<uint32_t>(i) * 64 + ShellMemHighBit(l1[i]);
+    return int64_t{w} * 64 + ShellMemHighBit(l0[w]);
   }
 };
 
@@ -296,8 +277,8 @@ inline void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size) {
 }
 
 // A free block that changes start or size (carved, merged) keeps its place on the index.
-[[gnu::always_inline]] inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize,
-                                                         ShellMemOfs newOfs, uint32_t newSize) {
+inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMemOfs newOfs,
+                                  uint32_t newSize) {
   if (!ShellMemSmallIs(oldSize) && !ShellMemSmallIs(newSize)) {
     if (newOfs != oldOfs) {
       shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
@@ -313,6 +294,9 @@ inline void ShellMemIndexFreeClear(ShellMemOfs ofs, uint32_t size) {
   ShellMemBySizeAdd(newOfs, newSize);
 }
 
+// The smallest large free block of at least need bytes, the lowest of equal ones; 0 when none fits.
+ShellMemOfs ShellMemIndexLargeFit(uint64_t need);
+
 // The smallest free block of at least need bytes, the lowest of equal ones; 0 when none fits.
 inline ShellMemOfs ShellMemIndexBestFit(uint64_t need) {
   if (need > UINT32_MAX) return 0;
@@ -320,8 +304,7 @@ inline ShellMemOfs ShellMemIndexBestFit(uint64_t need) {
     uint32_t c = ShellMemClassFrom(static_cast<uint32_t>(need) / SHELL_MEM_ALIGN);
     if (c < SHELL_MEM_CLASS_QTY) return ShellMemClassLowest(c);
   }
-  shellMemFitAt = ShellMemSizeLowerBound(need << 32);
-  return shellMemFitAt == shellMemBySizeQty ? 0 : static_cast<ShellMemOfs>(shellMemBySize[shellMemFitAt]);
+  return ShellMemIndexLargeFit(need);
 }
 
 inline bool ShellMemIndexFreeIs(ShellMemOfs ofs) {
