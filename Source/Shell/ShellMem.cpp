@@ -31,19 +31,27 @@ uint64_t ShellMemNeed(uint32_t bytes) {
 
 // ===================== Allocation
 
-// Point prev's link (prev 0: the list head) at next.
+// Point prev's link (prev 0: the list head) at next, and next's back link at prev.
 void ShellMemFreeLinkSet(ShellMemOfs prev, ShellMemOfs next) {
   if (prev == 0) {
     Pool().freeListPtr = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
+  if (next != 0) ShellMemIndexPrevSet(next, prev);
+}
+
+// Link the free block at ofs, whose next link is already set, in after prev, both ways.
+void ShellMemFreeLinkIn(ShellMemOfs prev, ShellMemOfs ofs) {
+  ShellMemFreeLinkSet(prev, ofs);
+  ShellMemOfs next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
+  if (next != 0) ShellMemIndexPrevSet(next, ofs);
 }
 
 // Take need bytes from the front of a free block; a remainder of 32 bytes or more stays free in
 // the block's place on the list, anything less goes along with the block.
 void ShellMemCarve(ShellMemBlockHdrRec* blk, uint32_t need) {
-  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreeBelow(ofs);
+  ShellMemOfs ofs = ShellMemOfsOf(blk), prev = ShellMemIndexFreePrev(ofs);
   ShellMemUnpoison(ofs, need);
   uint32_t size = blk->size;
   ShellMemOfs next = blk->nextBlockHdrPtr;
@@ -54,7 +62,7 @@ void ShellMemCarve(ShellMemBlockHdrRec* blk, uint32_t need) {
     rest->size = size - need;
     ShellMemIndexFreeMove(ofs, size, ofs + need, size - need);
     blk->size = need;
-    ShellMemFreeLinkSet(prev, ofs + need);
+    ShellMemFreeLinkIn(prev, ofs + need);
   } else {
     ShellMemUnpoison(ofs, size);
     ShellMemIndexFreeClear(ofs, size);
@@ -83,7 +91,7 @@ void ShellMemLowWarn(uint64_t need) {
     uint32_t lowSize = low->size, grown = lowSize + size + upSize;
     if (up != nullptr) {
       ShellMemIndexFreeClear(ofs + size, upSize);
-      low->nextBlockHdrPtr = up->nextBlockHdrPtr;
+      ShellMemFreeLinkSet(prev, up->nextBlockHdrPtr);
     }
     low->size = grown;
     ShellMemIndexFreeMove(prev, lowSize, prev, grown);
@@ -91,7 +99,7 @@ void ShellMemLowWarn(uint64_t need) {
     blk->nextBlockHdrPtr = up->nextBlockHdrPtr;
     blk->size = size + upSize;
     ShellMemIndexFreeMove(ofs + size, upSize, ofs, size + upSize);
-    ShellMemFreeLinkSet(prev, ofs);
+    ShellMemFreeLinkIn(prev, ofs);
   }
   // The body closes, and so does every header the merges turned into body.
   ShellMemPoison(lowMerge ? ofs : ofs + SHELL_MEM_HDR_SIZE, lowMerge ? size : size - SHELL_MEM_HDR_SIZE);
@@ -114,7 +122,7 @@ void ShellMemFreeInsert(ShellMemBlockHdrRec* blk) {
   }
   blk->nextBlockHdrPtr = low != nullptr ? low->nextBlockHdrPtr : Pool().freeListPtr;
   ShellMemIndexFreeSet(ofs, size);
-  ShellMemFreeLinkSet(prev, ofs);
+  ShellMemFreeLinkIn(prev, ofs);
   ShellMemPoison(ofs + SHELL_MEM_HDR_SIZE, size - SHELL_MEM_HDR_SIZE);
 }
 
@@ -152,6 +160,7 @@ void ShellMemBoot() {
   Pool().heapSize = first->size;
   ShellMemIndexReset();
   ShellMemIndexFreeSet(SHELL_MEM_FIRST_BLOCK_OFS, first->size);
+  ShellMemIndexPrevSet(SHELL_MEM_FIRST_BLOCK_OFS, 0);
 }
 
 void ShellMemPoison([[maybe_unused]] ShellMemOfs ofs, [[maybe_unused]] uint32_t len) {

@@ -19,6 +19,7 @@ const char* ShellMemFreeListCheck(std::set<ShellMemOfs>* freeSet, uint64_t* free
     if (cur == prevEnd) return "two adjacent free blocks";
     const ShellMemBlockHdrRec* blk = ShellMemBlockAt(cur);
     if (blk->size > SHELL_MEM_WINDOW_SIZE - cur) return "free block runs past the window";
+    if (ShellMemIndexFreePrev(cur) != prevStart) return "index back link differs from the free list";
     if (!ShellMemIndexFreeIs(cur) || ShellMemIndexFreeBelow(cur) != prevStart ||
         ShellMemIndexFreeBelow(cur + blk->size) != cur) {
       return "index free marks differ from the free list";

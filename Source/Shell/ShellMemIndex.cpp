@@ -3,7 +3,7 @@
 
 ShellMemMarks_ shellMemLiveBits;
 ShellMemBits_ shellMemFreeBits;
-ShellMemOfs shellMemLivePrev[SHELL_MEM_GRANULE_QTY];
+ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
 ShellMemClasses_ shellMemClasses;
 ShellMemClassRegions_ shellMemClassRegions[SHELL_MEM_CLASS_QTY];
 uint8_t shellMemFreeClass[SHELL_MEM_GRANULE_QTY];

@@ -91,10 +91,10 @@ struct ShellMemMarks_ {
 extern ShellMemMarks_ shellMemLiveBits;
 extern ShellMemBits_ shellMemFreeBits;
 
-// Per granule, a live block's back link on its bucket's list (0 at the head). Only the bucket
-// lists need one: the free list is in address order, so a free block's predecessor is the nearest
-// free start below it, which the free bit set gives without a record to keep up.
-extern ShellMemOfs shellMemLivePrev[SHELL_MEM_GRANULE_QTY];
+// Per granule, the back link of the block starting there on the list that holds it: its bucket's
+// list while live, the free list while free (0 at the head). A block is on one list at a time,
+// so one record serves both, and a carve finds the free list's predecessor in one load.
+extern ShellMemOfs shellMemPrev[SHELL_MEM_GRANULE_QTY];
 
 // ===================== Free blocks by size
 
@@ -333,15 +333,24 @@ inline ShellMemOfs& ShellMemBucketHead(ShellMemOfs ofs) {
 inline void ShellMemIndexLivePush(ShellMemBlockHdrRec* blk) {
   ShellMemOfs ofs = ShellMemOfsOf(blk), &head = ShellMemBucketHead(ofs);
   blk->nextBlockHdrPtr = head;
-  if (head != 0) shellMemLivePrev[ShellMemGranule(head)] = ofs;
-  shellMemLivePrev[ShellMemGranule(ofs)] = 0;
+  if (head != 0) shellMemPrev[ShellMemGranule(head)] = ofs;
+  shellMemPrev[ShellMemGranule(ofs)] = 0;
   head = ofs;
   shellMemLiveBits.Set(ShellMemGranule(ofs));
 }
 
+// A free block's predecessor on the free list (0 at the head).
+inline ShellMemOfs ShellMemIndexFreePrev(ShellMemOfs ofs) {
+  return shellMemPrev[ShellMemGranule(ofs)];
+}
+
+inline void ShellMemIndexPrevSet(ShellMemOfs ofs, ShellMemOfs prev) {
+  shellMemPrev[ShellMemGranule(ofs)] = prev;
+}
+
 // A live block's predecessor on its bucket's list (0 at the head).
 inline ShellMemOfs ShellMemIndexLivePrev(ShellMemOfs ofs) {
-  return shellMemLivePrev[ShellMemGranule(ofs)];
+  return shellMemPrev[ShellMemGranule(ofs)];
 }
 
 inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
@@ -351,13 +360,13 @@ inline bool ShellMemIndexLiveIs(ShellMemOfs ofs) {
 // Unlink a live block from its bucket's list; false when ofs is not a live block.
 inline bool ShellMemIndexLiveUnlink(ShellMemOfs ofs) {
   if (!ShellMemIndexLiveIs(ofs)) return false;
-  ShellMemOfs prev = shellMemLivePrev[ShellMemGranule(ofs)], next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
+  ShellMemOfs prev = shellMemPrev[ShellMemGranule(ofs)], next = ShellMemBlockAt(ofs)->nextBlockHdrPtr;
   if (prev == 0) {
     ShellMemBucketHead(ofs) = next;
   } else {
     ShellMemBlockAt(prev)->nextBlockHdrPtr = next;
   }
-  if (next != 0) shellMemLivePrev[ShellMemGranule(next)] = prev;
+  if (next != 0) shellMemPrev[ShellMemGranule(next)] = prev;
   shellMemLiveBits.Clear(ShellMemGranule(ofs));
   return true;
 }
