@@ -28,6 +28,8 @@ enum RpTeamElementLOD {
 struct RpTeamDictionaryElement {
   RwUInt32 type[rpTEAMELEMENTLODQTY];     // RpTeamElementType per level, 0 when empty
   RpAtomic* atomic[rpTEAMELEMENTLODQTY];  // the kit's own copies
+  RwUInt8 closed[rpTEAMELEMENTLODQTY];    // 1: the level's mesh is closed (its shadow is cast by
+                                          // the triangles facing the light alone)
 };
 
 struct RpTeamDictionary {

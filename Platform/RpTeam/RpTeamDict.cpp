@@ -5,7 +5,46 @@
 #include "Platform/RpWorld/RpChunk.h"
 #include "Platform/Rw/RwMemory.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
+
+// Closed: welded by position, every edge belongs to exactly two triangles.
+bool Closed(const RpAtomic* a) {
+  const RpGeometry* g = a != nullptr ? a->geometry : nullptr;
+  if (g == nullptr || g->morphTarget.verts == nullptr || g->numTriangles == 0) return false;
+  const RwV3d* v = g->morphTarget.verts;
+  std::vector<RwInt32> order(size_t(g->numVertices)), weld(size_t(g->numVertices));
+  for (RwInt32 i = 0; i < g->numVertices; ++i) order[size_t(i)] = i;
+  auto less = [v](RwInt32 x, RwInt32 y) {
+    return v[x].x != v[y].x ? v[x].x < v[y].x : v[x].y != v[y].y ? v[x].y < v[y].y : v[x].z < v[y].z;
+  };
+  std::sort(order.begin(), order.end(), less);
+  for (size_t i = 0; i < order.size(); ++i) {
+    bool same = i > 0 && !less(order[i - 1], order[i]) && !less(order[i], order[i - 1]);
+    weld[size_t(order[i])] = same ? weld[size_t(order[i - 1])] : order[i];
+  }
+  std::vector<std::pair<RwInt32, RwInt32>> edges;
+  edges.reserve(size_t(g->numTriangles) * 3);
+  for (RwInt32 t = 0; t < g->numTriangles; ++t) {
+    for (int k = 0; k < 3; ++k) {
+      RwUInt16 i = g->triangles[t].vertIndex[k], j = g->triangles[t].vertIndex[(k + 1) % 3];
+      if (i >= g->numVertices || j >= g->numVertices) return false;
+      RwInt32 a = weld[i], b = weld[j];
+      if (a == b) continue;
+      edges.emplace_back(a < b ? a : b, a < b ? b : a);
+    }
+  }
+  std::sort(edges.begin(), edges.end());
+  for (size_t i = 0; i < edges.size();) {
+    size_t j = i;
+    while (j < edges.size() && edges[j] == edges[i]) ++j;
+    if (j - i != 2) return false;
+    i = j;
+  }
+  return !edges.empty();
+}
 
 struct NodeData {
   RwInt32 nodePlusOne;  // 0 (the zeroed plugin data) means no node
@@ -86,6 +125,7 @@ bool BodyRead(RpIn& in, RpTeamDictionary** out) {
       if (d->elements[e].type[l] == 0) continue;
       d->elements[e].atomic[l] = AtomicRead(in);
       if (d->elements[e].atomic[l] == nullptr) return false;
+      d->elements[e].closed[l] = Closed(d->elements[e].atomic[l]) ? 1 : 0;
     }
   }
   // What follows the atomics (the Extension, chunks of later layouts) is skipped by its length.
@@ -183,6 +223,7 @@ RpTeamDictionary* RpTeamDictionarySetLODElement(RpTeamDictionary* dictionary, Rp
   if (e.atomic[level] != nullptr) RpAtomicDestroy(e.atomic[level]);
   e.atomic[level] = copy;
   e.type[level] = copy != nullptr ? type : 0;
+  e.closed[level] = Closed(copy) ? 1 : 0;
   return dictionary;
 }
 

@@ -91,13 +91,18 @@ RpAtomic* LevelAtomic(const RpTeamDictionary* d, RwUInt32 e, RwInt32 level, RwUI
 
 // The shadow level's atomic; without one the other shadow level's, then the drawn level's.
 RpAtomic* ShadowAtomic(const RpTeamDictionary* d, RwUInt32 e, RwUInt32 shadowLOD, RwInt32 level,
-                       RwUInt32* type) {
+                       RwUInt32* type, bool* closed) {
   const RpTeamDictionaryElement& el = d->elements[e];
   RwUInt32 first = shadowLOD == rpTEAMELEMENTLODSHADOW4 ? rpTEAMELEMENTLODSHADOW4 : rpTEAMELEMENTLODSHADOW1;
   RwUInt32 other = first == rpTEAMELEMENTLODSHADOW1 ? rpTEAMELEMENTLODSHADOW4 : rpTEAMELEMENTLODSHADOW1;
-  if (el.atomic[first] != nullptr) return *type = el.type[first], el.atomic[first];
-  if (el.atomic[other] != nullptr) return *type = el.type[other], el.atomic[other];
-  return LevelAtomic(d, e, level, type);
+  for (RwUInt32 l : {first, other}) {
+    if (el.atomic[l] != nullptr) return *type = el.type[l], *closed = el.closed[l] != 0, el.atomic[l];
+  }
+  RpAtomic* a = LevelAtomic(d, e, level, type);
+  for (RwInt32 l = 0; a != nullptr && l <= kRpTeamTopLOD; ++l) {
+    if (el.atomic[l] == a) *closed = el.closed[l] != 0;
+  }
+  return a;
 }
 
 // Where an element stands: skinned by the hierarchy, on one of its bones, or on the frame.
@@ -291,7 +296,7 @@ void MaskComposite(RwRaster* colour, RwRaster* mask, RwUInt8 alpha) {
 
 // Every vertex pushed along the ray from the light onto the plane; one at or above the light's
 // height goes where a vertex just below it would. Drawn white into the mask.
-void ShadowDraw(RpAtomic* atomic, const RpDrawWith& with, const ShadowSetup& sh) {
+void ShadowDraw(RpAtomic* atomic, const RpDrawWith& with, const ShadowSetup& sh, bool closed) {
   const RpGeometry* g = RpAtomicGetGeometry(atomic);
   if (g == nullptr || g->numVertices == 0 || g->morphTarget.verts == nullptr || g->numTriangles == 0) return;
   if (!Reserve(g->numVertices, 3 * g->numTriangles)) return;
@@ -310,10 +315,20 @@ void ShadowDraw(RpAtomic* atomic, const RpDrawWith& with, const ShadowSetup& sh)
     out.color = {255, 255, 255, 255};
     out.u = out.v = 0.0f;
   }
+  // Of a closed mesh only the triangles facing the light: the outline is theirs alone, and the
+  // mask needs it once. (Front faces run clockwise seen from outside: the outward normal is
+  // (p2 - p0) x (p1 - p0).) An open mesh casts with all its triangles.
   RwInt32 n = 0;
   for (RwInt32 t = 0; t < g->numTriangles; ++t) {
-    for (RwInt32 k = 0; k < 3; ++k) s.indices[n++] = g->triangles[t].vertIndex[k];
+    const RwUInt16* k = g->triangles[t].vertIndex;
+    const RwV3d &p0 = s.positions[k[0]], &p1 = s.positions[k[1]], &p2 = s.positions[k[2]];
+    RwV3d a = {p1.x - p0.x, p1.y - p0.y, p1.z - p0.z}, b = {p2.x - p0.x, p2.y - p0.y, p2.z - p0.z};
+    RwV3d normal = {b.y * a.z - b.z * a.y, b.z * a.x - b.x * a.z, b.x * a.y - b.y * a.x};
+    RwV3d toLight = {sh.light.x - p0.x, sh.light.y - p0.y, sh.light.z - p0.z};
+    if (closed && !(Dot(normal, toLight) > 0.0f)) continue;
+    s.indices[n++] = k[0], s.indices[n++] = k[1], s.indices[n++] = k[2];
   }
+  if (n == 0) return;
   if (RwIm3DTransform(s.vertices, RwUInt32(g->numVertices), nullptr, rwIM3D_VERTEXXYZ | rwIM3D_VERTEXRGBA) ==
       nullptr)
     return;
@@ -456,10 +471,11 @@ RpTeam* RpTeamRender(RpTeam* team, RwUInt32 flags) {
       for (RwUInt32 j = 0; j < team->elementsPerPlayer; ++j) {
         RwInt32 e = p.drawnElements[j];
         RwUInt32 type = 0;
+        bool closed = false;
         RpAtomic* a = e >= 0 && RwUInt32(e) < d->numElements
-                          ? ShadowAtomic(d, RwUInt32(e), team->shadows->shadowLOD, level, &type)
+                          ? ShadowAtomic(d, RwUInt32(e), team->shadows->shadowLOD, level, &type, &closed)
                           : nullptr;
-        if (a != nullptr) ShadowDraw(a, Placement(a, type, h, frame, nullptr, 0), shadow);
+        if (a != nullptr) ShadowDraw(a, Placement(a, type, h, frame, nullptr, 0), shadow, closed);
       }
     }
   }

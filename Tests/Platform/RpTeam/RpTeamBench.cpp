@@ -1,7 +1,7 @@
 // RpTeamRender at 640 x 480: two teams of 12 posed, skinned players (a tube of 24 x 21 x 2 = 1,008
-// triangles on 20 bones at level 0), lit by their persistent lights, each casting its shadow (the same tube
-// at shadow level 5) onto the ground. The clear is not timed; renderer allocations per render are counted
-// once the work arrays have grown.
+// triangles on 20 bones at level 0), lit by their persistent lights, each casting its shadow (the
+// same tube with closed ends at shadow level 5) onto the ground. The clear is not timed; renderer
+// allocations per render are counted once the work arrays have grown.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -97,8 +97,13 @@ void TeamsRender(benchmark::State& state) {
   RpTeamDictionary* dictionary = RpTeamDictionaryCreate(1);
   RpMatFXAtomicEnableEffects(figure->atomics);
   RpTeamDictionarySetLODElement(dictionary, figure->atomics, rpTEAMELEMENTSKINNED, 0, 0);
-  RpTeamDictionarySetLODElement(dictionary, figure->atomics, rpTEAMELEMENTSKINNED, rpTEAMELEMENTLODSHADOW1,
+  // The shadow level: the same tube with its ends closed (a closed mesh casts through the triangles
+  // facing the light).
+  RpClump* closed =
+      TeamRead<RpClump>(MbrRwClumpChunk(TeamFigure(24, 21, 20, "cloth", true)), RpClumpStreamRead);
+  RpTeamDictionarySetLODElement(dictionary, closed->atomics, rpTEAMELEMENTSKINNED, rpTEAMELEMENTLODSHADOW1,
                                 0);
+  RpClumpDestroy(closed);
   RpMaterial* cloth =
       RpGeometryGetMaterial(RpAtomicGetGeometry(RpTeamDictionaryGetElement(dictionary, 0)), 0);
 
@@ -155,8 +160,8 @@ void TeamsRender(benchmark::State& state) {
     }
     gAllocations = 0;
     state.ResumeTiming();
-    RpTeamRender(teams[0].team, 15);
-    RpTeamRender(teams[1].team, 15);
+    RpTeamRender(teams[0].team, RwUInt32(state.range(0)));
+    RpTeamRender(teams[1].team, RwUInt32(state.range(0)));
     state.PauseTiming();
     *RwOsGetMemoryInterface() = gPlain;
     if (warm) allocations += gAllocations, ++renders;
@@ -165,7 +170,7 @@ void TeamsRender(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["allocations/render"] = renders > 0 ? double(allocations) / double(renders) : 0.0;
-  if (const char* out = std::getenv("VK_BENCH_PNG")) {
+  if (const char* out = std::getenv("VK_BENCH_PNG"); out != nullptr && state.range(0) == 15) {
     std::vector<RwUInt8> rgba;
     for (RwInt32 y = 0; y < 480; ++y) {
       for (RwInt32 x = 0; x < 640; ++x) {
@@ -198,7 +203,8 @@ void TeamsRender(benchmark::State& state) {
   RwEngineClose();
   RwEngineTerm();
 }
-BENCHMARK(TeamsRender)->Unit(benchmark::kMillisecond);
+// 15: players and shadows (what the engine passes); 1: the players alone.
+BENCHMARK(TeamsRender)->Arg(15)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

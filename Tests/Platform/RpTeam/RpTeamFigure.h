@@ -14,8 +14,10 @@
 #include "Tools/MbrWriter/MbrScene.h"
 
 // A tube 2 high standing along +y (sides x segments x 2 triangles), skinned to a chain of `bones`
-// bones; the clump's frame 1 carries the hierarchy (node ids 1 up).
-inline MbrRwClump TeamFigure(int sides, int segments, int bones, const std::string& texture) {
+// bones; the clump's frame 1 carries the hierarchy (node ids 1 up). With caps its ends are closed
+// by fans about a centre vertex (2 x sides triangles more).
+inline MbrRwClump TeamFigure(int sides, int segments, int bones, const std::string& texture,
+                             bool caps = false) {
   auto translation = [](float x, float y, float z) {
     return std::array<float, 16>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
   };
@@ -53,6 +55,20 @@ inline MbrRwClump TeamFigure(int sides, int segments, int bones, const std::stri
       uint16_t a = uint16_t(r * sides + s), b = uint16_t(r * sides + (s + 1) % sides);
       g.triangles.push_back({a, uint16_t(a + sides), b, 0});
       g.triangles.push_back({b, uint16_t(a + sides), uint16_t(b + sides), 0});
+    }
+  }
+  if (caps) {
+    for (int end = 0; end < 2; ++end) {
+      uint16_t centre = uint16_t(g.positions.size()), ring = uint16_t(end * segments * sides);
+      g.positions.push_back({0, end * height, 0});
+      g.normals.push_back({0, end == 0 ? -1.0f : 1.0f, 0});
+      g.uvSets[0].push_back({0.5f, float(end)});
+      g.skin.indices.push_back({uint8_t(end * (bones - 1)), 0, 0, 0});
+      g.skin.weights.push_back({1, 0, 0, 0});
+      for (int s = 0; s < sides; ++s) {
+        uint16_t a = uint16_t(ring + s), b = uint16_t(ring + (s + 1) % sides);
+        g.triangles.push_back(end == 0 ? MbrRwTriangle{centre, a, b, 0} : MbrRwTriangle{centre, b, a, 0});
+      }
     }
   }
   g.sphere = {0, 1, 0, 1.2f};

@@ -5,6 +5,7 @@
 
 #include "Platform/RpHAnim/RpHAnim.h"
 #include "RpTeamTestStage.h"
+#include "Tests/Platform/RpTeam/RpTeamFigure.h"
 
 namespace {
 
@@ -239,6 +240,34 @@ TEST_F(RpTeamRenderTest, ShadowsUseTheirLevelOrFallBack) {
     RpTeamDictionaryDestroy(dictionary_);
     dictionary_ = nullptr;
   }
+}
+
+// Whether a level's mesh is closed decides whether its shadow may skip the triangles facing away
+// from the light (an open one would show holes): welded by position, every edge in two triangles.
+TEST_F(RpTeamRenderTest, ClosedMeshesAreFoundWhenALevelIsSet) {
+  MbrRwGeometry cube = MbrRwCubeGeometry("");
+  MbrRwGeometry noLid = cube;
+  noLid.triangles.erase(noLid.triangles.begin() + 4, noLid.triangles.begin() + 6);
+  MbrRwGeometry split = cube;  // one face moved off the others: its edges touch nothing
+  for (int k = 0; k < 4; ++k) split.positions[size_t(k)].x += 0.5f;
+  const struct {
+    const char* what;
+    MbrRwGeometry geometry;
+    RwUInt8 closed;
+  } cases[] = {
+      {"a cube of split faces", cube, 1},
+      {"a cube without one face", noLid, 0},
+      {"a face moved apart", split, 0},
+      {"an open tube", TeamFigure(6, 3, 2, "").geometries[0], 0},
+      {"a tube with closed ends", TeamFigure(6, 3, 2, "", true).geometries[0], 1},
+  };
+  dictionary_ = RpTeamDictionaryCreate(1);
+  for (const auto& c : cases) {
+    Element(0, 5, rpTEAMELEMENTNODE, c.geometry);
+    EXPECT_EQ(dictionary_->elements[0].closed[5], c.closed) << c.what;
+  }
+  RpTeamDictionarySetLODElement(dictionary_, nullptr, rpTEAMELEMENTNODE, 5, 0);
+  EXPECT_EQ(dictionary_->elements[0].closed[5], 0);
 }
 
 RwMemoryFunctions gPlain;
