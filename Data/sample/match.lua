@@ -11,11 +11,12 @@ BALL_R = 11
 SKY, PVS, FIELD, AREA = 313, 321, 322, 324                 -- 0139, 0141, 0142, 0144
 BALL, TRAIL, NET, LAYOUT = 329, 330, 348, 512              -- 0149, 014a, 015c, 0200
 IDLE, RUN, STRIKE_MOTION = 337, 338, 339                   -- 0151 to 0153
-PLAYER, MATE, AWAY1, AWAY2, OFFICIAL = 343, 344, 345, 346, 347   -- 0157 to 015b
+PLAYER, OFFICIAL = 358, 347                                -- 0166 (home), 015b
+HOME, AWAY = 356, 357                                      -- 0164, 0165: the teams
 WHISTLE, THUD, SONG = 349, 350, 351                        -- 015d to 015f
 GATES = { 326, 327 }                                       -- 0146, 0147
-PEOPLE = { PLAYER, MATE, AWAY1, AWAY2, OFFICIAL }
-RUNNERS = { MATE, AWAY1, AWAY2 }
+RUNNERS = { 359, 360, 361, 362, 363 }                      -- 0167 to 016b
+PEOPLE = { PLAYER, 359, 360, 361, 362, 363, OFFICIAL }     -- the official last: an actor
 
 -- The collision mesh is found through the world's quadtree, made once here.
 VkgWorldDbCreate(0, 4, 4096, 4096)
@@ -28,11 +29,18 @@ local function place(guid)
   people[guid] = { x = x, y = y, z = z, vx = 0, vz = 0, motion = 0, yaw = 0 }
 end
 
+-- Team players take their motions through the team player's globals, the official through the
+-- actor's.
 local function motion(guid, m)
   local p = people[guid]
   if p.motion == m then return end
-  if p.motion ~= 0 then VkgActorMotionStop(guid, p.motion) end
-  VkgActorMotionStart(guid, m)
+  if guid == OFFICIAL then
+    if p.motion ~= 0 then VkgActorMotionStop(guid, p.motion) end
+    VkgActorMotionStart(guid, m)
+  else
+    if p.motion ~= 0 then VkgTeamPlyrMotionStop(guid, p.motion) end
+    VkgTeamPlyrMotionStart(guid, m)
+  end
   p.motion = m
 end
 
@@ -168,7 +176,7 @@ local function kickOff()
   if layoutLoaded then VkgWorldMbrUnload(LAYOUT) end
   VkgWorldMbrLoad(LAYOUT)
   layoutLoaded = true
-  for i = 1, 5 do place(PEOPLE[i]) end
+  for i = 1, 7 do place(PEOPLE[i]) end
   local x, y, z = VkgTransformPosWsGet(BALL)
   b = { x = x, y = y, z = z, vx = 0, vy = 0, vz = 0 }
   VkgKivMainBallTrailSync(0)
@@ -186,9 +194,17 @@ function matchStart()
   VkgClockGameRatioMinsPerHourSet(10)
   VkgClockGameHmscSet(13, 0, 0, 0)
   VkgAreaEvolve(AREA)
-  runners[MATE] = { side = 4, node = 0, goal = 7 }
-  runners[AWAY1] = { side = 1, node = 0, goal = 1 }
-  runners[AWAY2] = { side = 2, node = 0, goal = 3 }
+  if not teamsReady then
+    VkgTeamInitialize(HOME)
+    VkgTeamInitialize(AWAY)
+    teamsReady = true
+  end
+  local starts = { 4, 2, 1, 3, 4 }
+  for i = 1, 5 do
+    local side = starts[i]
+    runners[RUNNERS[i]] = { side = side, node = 0,
+                            goal = VkgNodeNetPoiNodeIdGet(NET, VkgNodeNetPoiFindByName(NET, sides[side])) }
+  end
   VkgCameraColorSet(CAMERA, 0, 0, 0, 255)
   VkgAudioSongPlay(0, SONG)
   kickOff()
@@ -203,10 +219,9 @@ local function goalCheck()
 end
 
 local function draw()
-  for i = 1, 5 do
-    VkgActorEvolve(PEOPLE[i])
-    VkgActorRenderPrep(PEOPLE[i], CAMERA)
-  end
+  for i = 1, 6 do VkgTeamPlyrEvolve(PEOPLE[i]) end
+  VkgActorEvolve(OFFICIAL)
+  VkgActorRenderPrep(OFFICIAL, CAMERA)
   VkgActorRenderPrep(BALL, CAMERA)
   VkgActorRenderPrep(GATES[1], CAMERA)
   VkgActorRenderPrep(GATES[2], CAMERA)
@@ -215,6 +230,8 @@ local function draw()
   VkgCameraRenderBegin(CAMERA)
   VkgSkyRender(SKY)
   VkgPvsRender(CAMERA)
+  VkgTeamRender(HOME)
+  VkgTeamRender(AWAY)
 
   if trail then VkgParticleRender(TRAIL) end
   texts()
@@ -225,7 +242,7 @@ function matchFrame()
   if ending == 0 then
     clock = clock - 1
     playerStep()
-    for i = 1, 3 do runnerStep(RUNNERS[i]) end
+    for i = 1, 5 do runnerStep(RUNNERS[i]) end
     steer(OFFICIAL, b.x + 500, b.z, 300)
     walk(OFFICIAL)
     ballStep()
