@@ -43,6 +43,7 @@ class Pool {
     generation_.notify_all();
     Take();
     gate_.fetch_and(~kOpen, std::memory_order_acq_rel);
+    for (int i = 0; i < kSpin && gate_.load(std::memory_order_acquire) != 0; ++i) Pause();
     for (uint32_t inside = gate_.load(std::memory_order_acquire); inside != 0;
          inside = gate_.load(std::memory_order_acquire))
       gate_.wait(inside, std::memory_order_acquire);
@@ -50,6 +51,15 @@ class Pool {
 
  private:
   static constexpr uint32_t kOpen = 0x80000000u;
+  static constexpr int kSpin = 2000;  // pauses, some tens of microseconds
+
+  static void Pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
 
   void Take() {
     for (;;) {
@@ -71,6 +81,9 @@ class Pool {
 
   void Work(uint32_t seen) {
     for (;;) {
+      // Draw calls come in runs (a frame's parts one after another): a worker that looks for the
+      // next job a little while before it sleeps is there at once, not a wake-up later.
+      for (int i = 0; i < kSpin && generation_.load(std::memory_order_acquire) == seen; ++i) Pause();
       generation_.wait(seen, std::memory_order_acquire);
       seen = generation_.load(std::memory_order_acquire);
       if (stop_.load(std::memory_order_acquire)) return;
