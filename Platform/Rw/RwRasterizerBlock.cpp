@@ -13,7 +13,8 @@
 
 #include "Platform/Rw/RwRasterizerSpanLocal.h"
 
-#if defined(__GNUC__) && defined(__x86_64__)
+// GCC only: the target pragmas below are its own (other compilers draw pixel by pixel).
+#if defined(__GNUC__) && !defined(__clang__) && defined(__x86_64__)
 #define VK_RZ_BLOCKS 1
 #endif
 
