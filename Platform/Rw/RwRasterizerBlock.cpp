@@ -1,9 +1,8 @@
-// Blocks of eight pixels: the per-pixel steps of the 8888 span loop for spans with no depth and
-// no fog, each step done on the eight pixels at once. Every lane takes exactly the float or
-// integer step the loop takes for its pixel: the attributes still advance one add at a time, in
-// order, and only the work that follows (the division, rounding, sampling and blending) runs side
-// by side. Integer maths runs two channels to a 32-bit lane in 16-bit lanes, every product and sum
-// kept below 65536, so no lane wraps or carries into the next.
+// Blocks of eight pixels: the per-pixel steps of the 8888 span loop for spans with no fog, each step done on
+// the eight pixels at once. Every lane takes exactly the float or integer step the loop takes for its pixel:
+// the attributes still advance one add at a time, in order, and only the work that follows (the division,
+// rounding, sampling and blending) runs side by side. Integer maths runs two channels to a 32-bit lane in
+// 16-bit lanes, every product and sum kept below 65536, so no lane wraps or carries into the next.
 //
 // Built for AVX2 (chosen at run time: on older x86 hosts and elsewhere the loop draws pixel by
 // pixel); eight-lane vectors split into SSE2 halves run slower than that loop.
@@ -227,9 +226,11 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     flat[2] = Splat(RwInt32(s.flat->blue)), flat[3] = Splat(RwInt32(s.flat->alpha));
   }
   const RwInt32 count = s.count;
-  VF at = {s.at.q, s.at.r, s.at.g, s.at.b, s.at.a, s.at.u, s.at.v, 0.0f};
-  const VF step = {dx.q, dx.r, dx.g, dx.b, dx.a, dx.u, dx.v, 0.0f};
-  for (RwInt32 i = 0; i < count; i += kBlock, p += 4 * kBlock) {
+  VF at = {s.at.q, s.at.r, s.at.g, s.at.b, s.at.a, s.at.u, s.at.v, s.at.z};
+  const VF step = {dx.q, dx.r, dx.g, dx.b, dx.a, dx.u, dx.v, dx.z};
+  float* depth = ctx.depthPixels != nullptr ? DepthAt(ctx, s.x, s.y) : nullptr;
+  const bool zTest = ctx.zTest, zWrite = ctx.zWrite;
+  for (RwInt32 i = 0; i < count; i += kBlock, p += 4 * kBlock, depth += depth != nullptr ? kBlock : 0) {
     const int n = count - i < kBlock ? int(count - i) : kBlock;
     // The attributes one add at a time, lane by lane in one vector (q, r, g, b, a, u, v), the
     // pixels' rows then turned into one vector per attribute.
@@ -260,7 +261,7 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
       if (AnyLane((c[0] | c[1] | c[2] | c[3]) < 0)) {
         RwRzVertex from = s.at;
         from.q = start[0], from.r = start[1], from.g = start[2], from.b = start[3], from.a = start[4];
-        from.u = start[5], from.v = start[6];
+        from.u = start[5], from.v = start[6], from.z = start[7];
         fallback(ctx, {s.x + i, s.y, n, from, s.dx, s.divide, s.flat});
         continue;
       }
@@ -291,11 +292,31 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     } else {
       out = VI(src[0]) | VI(src[1]) << 8;
     }
-    if (!alphaAll) out = AlphaPassesV(alphaFunc, alpha, alphaRef) ? out : d;
+    // The depth test comes first, then the alpha test; a pixel that fails either keeps its colour
+    // and its depth.
+    VI pass = Splat(-1);
+    VF stored = Splat(1.0f);
+    if (depth != nullptr) {
+      if (n == kBlock)
+        std::memcpy(&stored, depth, sizeof stored);
+      else
+        for (int j = 0; j < n; ++j) std::memcpy(reinterpret_cast<RwUInt8*>(&stored) + 4 * j, depth + j, 4);
+    }
+    if (zTest) pass = col[7] <= stored;
+    if (!alphaAll) pass &= AlphaPassesV(alphaFunc, alpha, alphaRef);
+    out = pass ? out : d;
     if (n == kBlock)
       std::memcpy(p, &out, sizeof out);
     else
       for (int j = 0; j < n; ++j) std::memcpy(p + 4 * j, reinterpret_cast<const RwUInt8*>(&out) + 4 * j, 4);
+    if (zWrite) {
+      VF written = pass ? col[7] : stored;
+      if (n == kBlock)
+        std::memcpy(depth, &written, sizeof written);
+      else
+        for (int j = 0; j < n; ++j)
+          std::memcpy(depth + j, reinterpret_cast<const RwUInt8*>(&written) + 4 * j, 4);
+    }
   }
 }
 }  // namespace

@@ -175,11 +175,11 @@ void PerPixel(const RwRzContext& ctx, const RwRzSpan& s) {
   Span8888Loop<T, M, Src::kPerPixel>(ctx, s, {});
 }
 
-// The pixel blocks take spans with no depth and no fog, a blend they know and texels to read
+// The pixel blocks take spans with no fog, a blend they know and texels to read
 // where they lie, on hosts that have them.
 template <Tex T, Mix M>
 RwRzBlockFn Blocks(const RwRzContext& ctx) {
-  if (M == Mix::kGeneral || ctx.zTest || ctx.zWrite || ctx.fog) return nullptr;
+  if (M == Mix::kGeneral || ctx.fog) return nullptr;
   if constexpr (T == Tex::kLinear || T == Tex::kNearest) {
     // Texel offsets are gathered as 32-bit byte counts.
     const RwRzTexture& t = ctx.texture;

@@ -27,7 +27,7 @@ enum class RwRzMix { kOff, kSrcAlpha, kGeneral };
 // A span drawn eight pixels at a time; fallback draws a part of it pixel by pixel (the few blocks
 // whose colour is not a number).
 using RwRzBlockFn = void (*)(const RwRzContext& ctx, const RwRzSpan& span, RwRzSpanFn fallback);
-// The blocks for a texture kind and blend, on an 8888 target with no depth or fog; null where the
+// The blocks for a texture kind and blend, on an 8888 target with no fog; null where the
 // host lacks the vector instructions they are built for, for the general blend, or when switched off.
 RwRzBlockFn RwRzBlockPick(RwRzTex tex, RwRzMix mix);
 // On by default; VK_RASTER_BLOCKS=off or a test turns them off, so both ways can be compared.

@@ -1,11 +1,13 @@
-// Spans drawn eight pixels at a time match the pixel-by-pixel loop byte for byte: random spans
-// over every texture kind, addressing mode, blend the blocks take and alpha test, with attributes
+// Spans drawn eight pixels at a time match the pixel-by-pixel loop byte for byte, colour and
+// depth: random spans over every texture kind, addressing mode, blend the blocks take, alpha and
+// depth test and depth write, with attributes
 // that include the values where rounding, clamping and the saturating conversions bite (NaN, the
 // infinities, huge and tiny values, a q of 0, colours on the rounding edges).
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <random>
 #include <vector>
@@ -58,6 +60,7 @@ TEST(RwRasterizerBlockTest, BlocksDrawTheSamePixelsAsThePixelLoop) {
   Draw d;
   constexpr RwInt32 kWidth = 96;
   std::vector<RwUInt8> target(kWidth * 4), texels;
+  std::vector<float> depth(kWidth);
   const RwInt32 sizes[][2] = {{16, 16}, {8, 32}, {12, 20}, {1, 1}, {64, 4}};
   const RwInt32 alphaFuncs[] = {rwALPHATESTFUNCTIONALWAYS,   rwALPHATESTFUNCTIONGREATER,
                                 rwALPHATESTFUNCTIONLESS,     rwALPHATESTFUNCTIONEQUAL,
@@ -75,6 +78,12 @@ TEST(RwRasterizerBlockTest, BlocksDrawTheSamePixelsAsThePixelLoop) {
     ctx.colourStride = kWidth * 4;
     ctx.width = kWidth, ctx.height = 1;
     ctx.fast8888 = true;
+    if (d.Int(0, 2) != 0) {
+      ctx.depthPixels = reinterpret_cast<RwUInt8*>(depth.data());
+      ctx.depthStride = kWidth * 4;
+      ctx.zTest = d.Int(0, 3) != 0;
+      ctx.zWrite = d.Int(0, 1) != 0;
+    }
     ctx.blend = d.Int(0, 3) != 0;
     ctx.srcBlend = rwBLENDSRCALPHA, ctx.dstBlend = rwBLENDINVSRCALPHA;
     ctx.alphaFunc = alphaFuncs[d.Int(0, int(std::size(alphaFuncs)) - 1)];
@@ -98,7 +107,7 @@ TEST(RwRasterizerBlockTest, BlocksDrawTheSamePixelsAsThePixelLoop) {
     t.uniform = kind == 3;
     t.uniformColour = RwUInt32(d.Int(0, 0x7FFFFFFF)) * 2u + RwUInt32(d.Int(0, 1));
 
-    RwRzVertex at{}, dx{};
+    RwRzVertex at{}, dx{}, level{};
     at.q = d.Int(0, 20) == 0 ? 0.0f : d.Attribute(0.01f, 4.0f);
     dx.q = d.Step(0.05f);
     bool divide = d.Int(0, 2) != 0;
@@ -111,19 +120,29 @@ TEST(RwRasterizerBlockTest, BlocksDrawTheSamePixelsAsThePixelLoop) {
     }
     at.u = d.Attribute(-3.0f, 3.0f) * k, at.v = d.Attribute(-3.0f, 3.0f) * k;
     dx.u = d.Step(0.4f), dx.v = d.Step(0.4f);
+    at.z = d.Attribute(-0.2f, 1.2f), dx.z = d.Step(0.05f);
     RwRGBA flat = {RwUInt8(d.Int(0, 255)), RwUInt8(d.Int(0, 255)), RwUInt8(d.Int(0, 255)),
                    RwUInt8(d.Int(0, 255))};
     RwInt32 x = d.Int(0, 20), count = d.Int(1, kWidth - x);
     RwRzSpan span{x, 0, count, at, &dx, divide, ctx.gouraud ? nullptr : &flat};
 
     for (RwUInt8& p : target) p = RwUInt8(d.Int(0, 255));
+    for (float& z : depth) z = d.Attribute(0.0f, 1.0f);
+    if (d.Int(0, 3) == 0) {  // a span level with what the buffer holds: ties decide
+      span.dx = &level;
+      level = dx, level.z = 0.0f;
+      for (float& z : depth) z = d.Int(0, 1) == 0 ? at.z : d.Attribute(0.0f, 1.0f);
+    }
     std::vector<RwUInt8> before = target;
+    std::vector<float> depthBefore = depth;
     RwRzBlocksEnable(false);
     RwRzSpanPick(ctx)(ctx, span);
     std::vector<RwUInt8> loop = target;
-    target = before;
+    std::vector<float> depthLoop = depth;
+    target = before, depth = depthBefore;
     RwRzBlocksEnable(true);
     RwRzSpanPick(ctx)(ctx, span);
+    ASSERT_EQ(0, std::memcmp(depthLoop.data(), depth.data(), depth.size() * 4)) << "depth, trial " << trial;
     ASSERT_EQ(loop, target) << "trial " << trial << " kind " << kind << " count " << count << " divide "
                             << divide << " blend " << ctx.blend << " alpha " << ctx.alphaFunc;
     compared += loop != before;
