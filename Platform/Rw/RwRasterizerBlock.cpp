@@ -246,6 +246,21 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     }
     VF col[kBlock];
     Transpose(rows, col);
+    // The depth test comes first, then the alpha test; a pixel that fails either keeps its colour
+    // and its depth. A block hidden whole is left as it is.
+    VI pass = Splat(-1);
+    VF stored = Splat(1.0f);
+    if (depth != nullptr) {
+      if (n == kBlock)
+        std::memcpy(&stored, depth, sizeof stored);
+      else
+        for (int j = 0; j < n; ++j) std::memcpy(reinterpret_cast<RwUInt8*>(&stored) + 4 * j, depth + j, 4);
+    }
+    if (zTest) {
+      pass = col[7] <= stored;
+      if (n < kBlock) pass &= Splat(n) > VI{0, 1, 2, 3, 4, 5, 6, 7};
+      if (!AnyLane(pass)) continue;
+    }
     VF vq = col[0], k = Splat(1.0f), vu = col[5], vv = col[6];
     VI keep = Splat(-1);  // lanes whose values stay linear
     if (divide) {
@@ -292,17 +307,6 @@ void SpanBlocks(const RwRzContext& ctx, const RwRzSpan& s, RwRzSpanFn fallback) 
     } else {
       out = VI(src[0]) | VI(src[1]) << 8;
     }
-    // The depth test comes first, then the alpha test; a pixel that fails either keeps its colour
-    // and its depth.
-    VI pass = Splat(-1);
-    VF stored = Splat(1.0f);
-    if (depth != nullptr) {
-      if (n == kBlock)
-        std::memcpy(&stored, depth, sizeof stored);
-      else
-        for (int j = 0; j < n; ++j) std::memcpy(reinterpret_cast<RwUInt8*>(&stored) + 4 * j, depth + j, 4);
-    }
-    if (zTest) pass = col[7] <= stored;
     if (!alphaAll) pass &= AlphaPassesV(alphaFunc, alpha, alphaRef);
     out = pass ? out : d;
     if (n == kBlock)

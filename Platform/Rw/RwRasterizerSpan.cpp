@@ -170,6 +170,8 @@ void Span8888Loop(const RwRzContext& ctx, const RwRzSpan& s, Rgba steady) {
   }
 }
 
+constexpr RwInt32 kBlockSpanMin = 16;
+
 template <Tex T, Mix M>
 void PerPixel(const RwRzContext& ctx, const RwRzSpan& s) {
   Span8888Loop<T, M, Src::kPerPixel>(ctx, s, {});
@@ -196,7 +198,10 @@ void Span8888(const RwRzContext& ctx, const RwRzSpan& s) {
   const RwRzVertex& d = *s.dx;
   bool steady =
       !s.divide && (s.flat != nullptr || (d.r == 0.0f && d.g == 0.0f && d.b == 0.0f && d.a == 0.0f));
-  if (RwRzBlockFn blocks = Blocks<T, M>(ctx)) return blocks(ctx, s, PerPixel<T, M>);
+  // A short span costs the blocks more than it saves.
+  if (s.count >= kBlockSpanMin) {
+    if (RwRzBlockFn blocks = Blocks<T, M>(ctx)) return blocks(ctx, s, PerPixel<T, M>);
+  }
   if (!steady) return Span8888Loop<T, M, Src::kPerPixel>(ctx, s, {});
   const RwRzVertex& v = s.at;
   Rgba c = s.flat != nullptr ? Rgba{{s.flat->red, s.flat->green, s.flat->blue, s.flat->alpha}}
