@@ -24,7 +24,6 @@ struct AudioSoundRec_ {
   uint16_t falloffEnd;
 };
 
-
 union AudioTypeRec_ {
   AudioSongRec_ songRec;
   AudioSoundRec_ soundRec;
@@ -156,8 +155,11 @@ struct AudioWaveDataRec_ {
   uint8_t loopCnt, playMode, waveType, baseNote, envRelRate;
 };
 void AudioWaveFill(AudioWaveRec_* w, const AudioWaveDataRec_& d);
-// Mixer addresses, gains and the right channel's addresses, once aramAddr is known.
-void AudioWaveAddrFill(AudioWaveRec_* w);
+// The bytes of a wave of `frames` frames of waveType, computed wide.
+uint64_t AudioWaveBytes(uint32_t frames, uint8_t waveType);
+// Reads `bytes` of wave from the stream into audio memory, then fills in the mixer addresses and
+// gains; false when the read or the upload fails.
+bool AudioWaveUpload(AudioWaveRec_* w, RwStream* stream, uint32_t bytes);
 
 uint32_t AudioSongCreate(AudioRec_* audio, RwStream* stream);
 void AudioSongDestroy(AudioRec_* audio);

@@ -13,7 +13,6 @@ AudioSongPlayerRec_* mSongPlayerArr = nullptr;
 namespace {
 
 constexpr uint32_t kEventBytes = 4, kBatchBytes = 12, kLoopBytes = 16, kDescBytes = 32;
-constexpr uint64_t kWaveBytesPerFrame[4] = {1, 2, 2, 4};
 
 // One note record per engine voice: a note always holds a voice until its record is freed, so
 // the store never runs dry before the voices do. Taken in the sequencer alarm and returned in the
@@ -86,19 +85,6 @@ void SongRelease(AudioSongRec_* s) {
   SamplesRelease(s);
   AudioRtFree(s->eventArr);
   *s = AudioSongRec_{};
-}
-
-bool SampleUpload(AudioWaveRec_* w, RwStream* stream, uint32_t bytes) {
-  auto* data = static_cast<uint8_t*>(AudioRtAlloc(bytes == 0 ? 1 : bytes));
-  if (data == nullptr) return false;
-  BeStreamReader r(stream);
-  r.Bytes(data, bytes);
-  bool ok = r.Ok();
-  if (ok) w->aramAddr = AudioAramWaveWrite(data, bytes);
-  AudioRtFree(data);
-  if (!ok || w->aramAddr == 0) return false;
-  AudioWaveAddrFill(w);
-  return true;
 }
 
 bool SongRead(AudioSongRec_* s, RwStream* stream, uint32_t guid, uint32_t* used) {
@@ -184,15 +170,16 @@ bool SongRead(AudioSongRec_* s, RwStream* stream, uint32_t guid, uint32_t* used)
     d.envRelRate = r.U8();
     r.U8();  // pad
     AudioWaveFill(&smp.waveRec, d);
-    waveTotal += uint64_t{d.numSampleFrames} * kWaveBytesPerFrame[d.waveType & 3];
+    waveTotal += AudioWaveBytes(d.numSampleFrames, d.waveType);
   }
   if (!r.Ok()) return Fail(guid, "its sample descriptors are cut short");
   if (fixed + samples * kDescBytes + waveTotal > left)
     return Fail(guid, "its waves are larger than its member file");
   for (uint32_t i = 0; i < s->sampleCnt; ++i) {
     AudioWaveRec_& w = s->sampleArr[i].waveRec;
-    auto bytes = static_cast<uint32_t>(uint64_t{w.numSampleFrames} * kWaveBytesPerFrame[w.waveType & 3]);
-    if (!SampleUpload(&w, stream, bytes)) return Fail(guid, "a sample's wave could not be read or uploaded");
+    auto bytes = static_cast<uint32_t>(AudioWaveBytes(w.numSampleFrames, w.waveType));
+    if (!AudioWaveUpload(&w, stream, bytes))
+      return Fail(guid, "a sample's wave could not be read or uploaded");
   }
   *used = static_cast<uint32_t>(fixed + samples * kDescBytes + waveTotal - AUDIO_IO_SIZE);
   return true;

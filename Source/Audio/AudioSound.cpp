@@ -88,8 +88,7 @@ void AddrFill(AudioWaveRec_& w) {
 
 // The wave's bytes, computed wide: a frame count from the file must fit in what it has left.
 bool WaveBytes(const AudioSoundDataRec_& d, uint32_t* bytes) {
-  static const uint64_t kPerFrame[4] = {1, 2, 2, 4};
-  uint64_t n = uint64_t{d.numSampleFrames} * kPerFrame[d.waveType & 3];
+  uint64_t n = AudioWaveBytes(d.numSampleFrames, d.waveType);
   uint64_t left = VkiWorldMbrIoCbBytesLeftGet();
   if (n + AUDIO_IO_SIZE + AUDIO_SOUND_DATA_SIZE > left) return false;
   *bytes = static_cast<uint32_t>(n);
@@ -174,8 +173,15 @@ void AudioWaveFill(AudioWaveRec_* wave, const AudioWaveDataRec_& d) {
   w.envRelRate = d.envRelRate > AUDIO_VOICE_REL_TIME_MAX ? AUDIO_VOICE_REL_TIME_MAX : d.envRelRate;
 }
 
-void AudioWaveAddrFill(AudioWaveRec_* w) {
+uint64_t AudioWaveBytes(uint32_t frames, uint8_t waveType) {
+  static const uint64_t kPerFrame[4] = {1, 2, 2, 4};
+  return uint64_t{frames} * kPerFrame[waveType & 3];
+}
+
+bool AudioWaveUpload(AudioWaveRec_* w, RwStream* stream, uint32_t bytes) {
+  if (!WaveUpload(*w, stream, bytes)) return false;
   AddrFill(*w);
+  return true;
 }
 
 // ===================== Members
@@ -190,8 +196,7 @@ uint32_t AudioSoundCreate(AudioSoundRec_* sound, RwStream* stream) {
           d.numSampleFrames, d.waveType);
     return 0;
   }
-  if (!WaveUpload(sound->waveRec, stream, bytes)) return 0;
-  AddrFill(sound->waveRec);
+  if (!AudioWaveUpload(&sound->waveRec, stream, bytes)) return 0;
   return AUDIO_SOUND_DATA_SIZE + bytes;
 }
 

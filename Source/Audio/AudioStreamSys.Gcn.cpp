@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Base/BeReader.h"
 #include "Base/Log.h"
 #include "Platform/Ar/Arq.h"
 #include "Platform/Os/OsInterrupt.h"
@@ -263,16 +264,12 @@ void FillSizeWait(AudioStreamStruct_* s, uint32_t bytes) {
   while (s->status.load() == AUDIO_STREAM_STREAMING && RingHeld(s) < bytes) VkiShellSysThreadSleep(1000);
 }
 
-uint16_t Be16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] << 8 | p[1]);
-}
-
 void ContextRead(AXPBADPCM* d, const uint8_t* p) {
-  for (int i = 0; i < 16; ++i) d->coef[i] = Be16(p + 2 * i);
-  d->gain = Be16(p + 32);
-  d->pred_scale = Be16(p + 34);
-  d->yn1 = Be16(p + 36);
-  d->yn2 = Be16(p + 38);
+  for (int i = 0; i < 16; ++i) d->coef[i] = BeLoadU16(p + 2 * i);
+  d->gain = BeLoadU16(p + 32);
+  d->pred_scale = BeLoadU16(p + 34);
+  d->yn1 = BeLoadU16(p + 36);
+  d->yn2 = BeLoadU16(p + 38);
 }
 
 // Gives up, and the header plays as audio, when the ring does not hold it or 3 are cached.

@@ -58,7 +58,7 @@ float VkeAudioSongChannelVolGet(uint32_t slot, uint32_t channel) {
 void VkeAudioSongChannelVolSet(uint32_t slot, uint32_t channel, float volume) {
   AudioSongPlayerRec_* p = AudioSongPlayerGet(slot);
   if (p == nullptr || channel >= AUDIO_SONG_CHANNEL_QTY) return;
-  p->channel[channel].volume = Limit(VkSatS32(127.0f * volume), 127);
+  p->channel[channel].volume = AudioVolumeMap(volume);
   AudioSongSysChannelNoteUpdate(p, channel);
 }
 
