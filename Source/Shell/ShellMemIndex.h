@@ -288,9 +288,10 @@ inline void ShellMemIndexFreeMove(ShellMemOfs oldOfs, uint32_t oldSize, ShellMem
     ShellMemSizeRekey(ShellMemSizeKey(oldOfs, oldSize), ShellMemSizeKey(newOfs, newSize));
     return;
   }
-  shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
+  // A block merged with the one below it keeps its start: its free bit stays as it is.
+  if (newOfs != oldOfs) shellMemFreeBits.Clear(ShellMemGranule(oldOfs));
   ShellMemBySizeRemove(oldOfs, oldSize);
-  shellMemFreeBits.Set(ShellMemGranule(newOfs));
+  if (newOfs != oldOfs) shellMemFreeBits.Set(ShellMemGranule(newOfs));
   ShellMemBySizeAdd(newOfs, newSize);
 }
 

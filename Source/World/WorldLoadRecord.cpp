@@ -6,7 +6,6 @@
 
 #include "Base/BeReader.h"
 #include "Base/Log.h"
-#include "Source/Event/Event.h"
 #include "Source/Shell/Shell.h"
 #include "Source/World/World.h"
 #include "Source/Qt/Qt.h"
@@ -116,17 +115,6 @@ bool WorldLoadRefList(RwStream* stream, uint32_t size, uint32_t* consumed, World
   return true;
 }
 
-// What destroying a member undoes, less the scripts and the registry slot it never had.
-void WorldMbrUnregisteredFree(VkeObjHdrRec_* hdr, uint32_t recordModule) {
-  uint32_t module = hdr->module < VKE_MODULE_ID_QTY ? hdr->module : recordModule;
-  if (hdr->eventArr != nullptr) VkiEventMbrArrDestroy(hdr);
-  VkeRefRec_* refArr = hdr->refArr;
-  int32_t refQty = hdr->refQty;
-  if (VkiTransformGet(hdr) != nullptr) VkiWorldDbMbrDel(hdr);
-  if (worldObj.worldMbrIoCbArr[module].unloadCb != nullptr) worldObj.worldMbrIoCbArr[module].unloadCb(hdr);
-  WorldMbrRefArrRelease(refArr, refQty);
-}
-
 // The callback reads on from the stream position; a count beyond the bytes left fails the load.
 bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t* consumed,
                        WorldLoadList_* list) {
@@ -147,7 +135,8 @@ bool WorldLoadRecordCb(RwStream* stream, uint8_t module, uint32_t size, uint32_t
   if (result == 0) return Fail("its record of module %u did not load", module);
   if (unregistered != nullptr) {
     uint32_t guid = unregistered->guidObj;
-    WorldMbrUnregisteredFree(unregistered, module);
+    // What destroying it would undo, less the scripts and the registry slot it never had.
+    WorldMbrTeardown(unregistered, unregistered->module < VKE_MODULE_ID_QTY ? unregistered->module : module);
     VkLog(VK_LOG_ERROR,
           "world: a record of module %u names member %x, above the registry's 0x7fff: dropped\n", module,
           guid);

@@ -59,6 +59,9 @@ WorldMbrDisplacedFn WorldMbrDisplacedHookSet(WorldMbrDisplacedFn fn);
 // The member a registration turned away since the last swap (its identifier is 0x8000 or above),
 // or null; the walk of a record's load saves and restores it around nested loads.
 VkeObjHdrRec_* WorldMbrUnregisteredSwap(VkeObjHdrRec_* hdr);
+// The end of a member's destruction: its events, its place in the world database, its module's
+// unload callback (freeing the object) and its references.
+void WorldMbrTeardown(VkeObjHdrRec_* hdr, uint32_t module);
 // Test hook: the rolling-collection index (the next refresh examines index + 1).
 void WorldMbrRollingIndexSet(uint32_t index);
 

@@ -57,18 +57,23 @@ void WorldMbrDestroy(VkeObjHdrRec_* hdr) {
   if (worldObj.mbrLoadEventGuid != 0) VkeEventFire(worldObj.mbrLoadEventGuid);
   VkiScriptCallMbrUnload(guid);
   VkiScriptMbrDestroy(guid);
+  WorldMbrTeardown(hdr, hdr->module);
+  WorldMbrSlotClear(guid);
+  gDestroying.reset(guid);
+}
+
+// Events, the world database, the module's unload and the references, in that order; the list
+// is taken first since the unload frees the object.
+void WorldMbrTeardown(VkeObjHdrRec_* hdr, uint32_t module) {
   WorldMbrEventsDrop(hdr);
   VkeRefRec_* refArr = hdr->refArr;
   int32_t refQty = hdr->refQty;
-  uint32_t module = hdr->module;
   // Not every placed kind's unload unlinks its member (team players do not): a freed member left
   // in a cell's list would be walked later.
   if (VkiTransformGet(hdr) != nullptr) VkiWorldDbMbrDel(hdr);
   if (module < VKE_MODULE_ID_QTY && worldObj.worldMbrIoCbArr[module].unloadCb != nullptr)
     worldObj.worldMbrIoCbArr[module].unloadCb(hdr);
   WorldMbrRefArrRelease(refArr, refQty);
-  WorldMbrSlotClear(guid);
-  gDestroying.reset(guid);
 }
 
 void WorldMbrSlotClear(uint32_t guid) {
