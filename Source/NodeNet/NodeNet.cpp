@@ -111,7 +111,7 @@ void NodeNetDestroy(VkeObjHdrRec_* hdr) {
   std::free(net);
 }
 
-// The world registers nothing at 0x8000 or above: such a network would be built and never freed.
+// The world registers nothing at 0x8000 or above: refused before anything is built for it.
 bool GuidFits(uint32_t guid) {
   if (guid < VKE_GUID_LIMIT) return true;
   VkLog(VK_LOG_ERROR, "node network %04x: an identifier of 0x8000 or above, which cannot be registered\n",

@@ -39,7 +39,7 @@ void KnotsAndTangentsBuild(SplineRec_* spline) {
   spline->tangentList[n - 1] = spline->tangentList[n - 2];
 }
 
-// The world registers nothing at 0x8000 or above: such a spline would be built and never freed.
+// The world registers nothing at 0x8000 or above: refused before anything is built for it.
 bool GuidFits(uint32_t guid) {
   if (guid < VKE_GUID_LIMIT) return true;
   VkLog(VK_LOG_ERROR, "spline %04x: an identifier of 0x8000 or above, which cannot be registered\n", guid);
